@@ -119,18 +119,24 @@ TEST (LayoutSlots, NeitherAFadeNorAPanelDeletedElsewhereOutlivesItsEditor)
     int settings = 0;
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
-    // An editor deleted with a fade still running.
-    for (bool hideFirst : { false, true })
+    // An editor deleted while its overlay fades out: the animator's next message must not
+    // reach the deleted backdrop. The probe hears that message after the backdrop would.
+    struct Probe : public juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
+        int calls = 0;
+    } probe;
+
     {
         auto editor = std::make_unique<Editor> (store);
         editor->showInSlot ("product", new juce::Component(), &settings);
-
-        if (hideFirst)
-            editor->showInSlot ("product", nullptr, &settings);
-
+        editor->showInSlot ("product", nullptr, &settings);
+        animator.addChangeListener (&probe);
         editor.reset();
-        EXPECT_TRUE (pumpUntil ([&] { return ! animator.isAnimating(); }));
     }
+
+    EXPECT_TRUE (pumpUntil ([&] { return probe.calls > 0 && ! animator.isAnimating(); }));
+    animator.removeChangeListener (&probe);
 
     // A panel deleted by someone else hides the overlay, and the store forgets it.
     Editor editor (store);
