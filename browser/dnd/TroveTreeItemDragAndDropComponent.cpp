@@ -133,8 +133,21 @@ bool TroveTreeItemDragAndDropComponent::start (juce::Component& source)
     if (container == nullptr || isDragging() || container->isDragAndDropActive())
         return false;
 
+    // One drag per press: once its files have gone to the host, or the drag was cancelled,
+    // the source keeps hearing the same press move and must not start over.
+    auto* mouse = juce::Desktop::getInstance().getDraggingMouseSource (0);
+    const auto pressTime = mouse != nullptr ? mouse->getLastMouseDownTime() : juce::Time();
+
+    if (mouse != nullptr && pressTime == lastPressDragged)
+        return false;
+
     container->startDragging (DragDescriptions::shared, this, juce::ScaledImage (createDragImage()), false, nullptr);
-    return container->isDragAndDropActive();
+
+    if (! container->isDragAndDropActive())
+        return false;
+
+    lastPressDragged = pressTime;
+    return true;
 }
 
 juce::Image TroveTreeItemDragAndDropComponent::createDragImage()

@@ -31,7 +31,8 @@ public:
     void addTaggedItem (const TaggedItemBase& item);
 
     // Starts the drag from the source inside its outermost drag container. False without a
-    // container, while a drag is running, or when no drag could be started.
+    // container, while a drag is running, for a mouse press that has already started one, or
+    // when no drag could be started.
     bool start (juce::Component& source);
 
     // True while a drag started from this description runs in some container.
@@ -78,6 +79,7 @@ private:
     juce::OwnedArray<juce::XmlElement> chainElements;
     juce::WeakReference<QwelHistory> history;
     juce::WeakReference<AudioDragAndDropContainer> runningIn;
+    juce::Time lastPressDragged;
 
     static TroveTreeItemDragAndDropComponent* instance;
 

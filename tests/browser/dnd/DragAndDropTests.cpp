@@ -250,6 +250,33 @@ TEST_F (DragFixture, ADragLightsUpTheTargetsThatWantItAndDropsOnTheOneUnderTheMo
     EXPECT_FALSE (editor->isTimerRunning());
 }
 
+TEST_F (DragFixture, APressStartsOneDragEvenWhenItEndsBeforeTheRelease)
+{
+    source.fill = [this] (Description& d) { d.addFile (audio.getFullPathName()); };
+
+    // Cancelled with Escape (or gone out to the host) while the button is still down: the
+    // source hears the same press move on and must not start over.
+    Mouse mouse (*editor);
+    startDrag (mouse);
+    ASSERT_TRUE (editor->isDragAndDropActive());
+    auto* image = editor->getChildComponent (editor->getNumChildComponents() - 1);
+    ASSERT_NE (dynamic_cast<Row*> (image), &wanting);
+    image->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_FALSE (editor->isDragAndDropActive());
+
+    const int earlier = source.started.size();
+    mouse.drag ({ 40, 20 });
+    mouse.drag ({ 45, 20 });
+    EXPECT_EQ (source.started.size(), earlier + 2);
+    EXPECT_FALSE (source.started.getLast());
+    EXPECT_FALSE (editor->isDragAndDropActive());
+
+    // The next press drags again.
+    mouse.release ({ 45, 20 });
+    startDrag (mouse);
+    EXPECT_TRUE (editor->isDragAndDropActive());
+}
+
 TEST_F (DragFixture, DeletingTheEditorDuringADragLeavesNoTargetLitOrPointingAtIt)
 {
     Thing thing;
