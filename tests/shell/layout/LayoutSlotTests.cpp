@@ -81,6 +81,14 @@ TEST (LayoutSlots, TheSameOwnerTogglesTheOverlayAndAnotherOwnerReplacesItsPanel)
     EXPECT_EQ (stray.getComponent(), nullptr);
     EXPECT_EQ (store.getOverlayPanel(), nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return isHidden (editor); }));
+
+    // Shown again while the fade out has not ended: the end of that fade hides nothing.
+    editor.showInSlot ("product", new juce::Component(), &settings);
+    editor.showInSlot ("product", nullptr, &settings);
+    editor.showInSlot ("product", new juce::Component(), &other);
+    EXPECT_TRUE (pumpUntil ([&] { return isShown (editor); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    EXPECT_TRUE (isShown (editor));
 }
 
 TEST (LayoutSlots, TheOverlayFollowsItsSlotAndComesBackInTheNextEditor)
