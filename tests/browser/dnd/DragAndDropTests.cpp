@@ -121,6 +121,7 @@ struct DragFixture : public ::testing::Test
     // Presses on the source and drags a little, which starts the drag.
     void startDrag (Mouse& mouse)
     {
+        ASSERT_NE (mouse.peer, nullptr) << "the window needs a display";
         mouse.press ({ 10, 10 });
         mouse.drag ({ 20, 10 });
         mouse.drag ({ 30, 10 });
@@ -254,14 +255,18 @@ TEST_F (DragFixture, APressStartsOneDragEvenWhenItEndsBeforeTheRelease)
 {
     source.fill = [this] (Description& d) { d.addFile (audio.getFullPathName()); };
 
-    // Cancelled with Escape (or gone out to the host) while the button is still down: the
-    // source hears the same press move on and must not start over.
+    // The files go out to the host while the button is still down, and JUCE ends the drag as
+    // it does then; the source hears the same press move on and must not start over.
     Mouse mouse (*editor);
     startDrag (mouse);
     ASSERT_TRUE (editor->isDragAndDropActive());
+    juce::StringArray files;
+    bool move = false;
+    editor->shouldDropFilesWhenDraggedExternally ({ DragDescriptions::shared, Description::getInstance(), {} }, files, move);
+    EXPECT_EQ (files, juce::StringArray (audio.getFullPathName()));
     auto* image = editor->getChildComponent (editor->getNumChildComponents() - 1);
-    ASSERT_NE (dynamic_cast<Row*> (image), &wanting);
-    image->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_EQ (editor->getIndexOfChildComponent (&refusing), editor->getNumChildComponents() - 2);
+    delete image;
     ASSERT_FALSE (editor->isDragAndDropActive());
 
     const int earlier = source.started.size();
