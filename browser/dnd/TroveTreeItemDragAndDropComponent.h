@@ -48,6 +48,8 @@ public:
     // The first dragged object that is a tagged item, in the order added; null without one.
     TaggedItemBase* getFirstTaggedItem() const;
 
+    // A source stores its modifiers before its start, or after it only when the start succeeded:
+    // they decide whether the files may be moved rather than copied.
     void setModifiers (juce::ModifierKeys newModifiers) noexcept { modifiers = newModifiers; }
     juce::ModifierKeys getModifiers() const noexcept { return modifiers; }
 
@@ -64,10 +66,11 @@ public:
     // The drag image for the current contents: one cell per object and per file.
     juce::Image createDragImage();
 
-    TroveTreeItemDragAndDropComponent();
     ~TroveTreeItemDragAndDropComponent() override;
 
 private:
+    TroveTreeItemDragAndDropComponent();
+
     friend class AudioDragAndDropContainer;
     void setRunningIn (AudioDragAndDropContainer* container);
 
