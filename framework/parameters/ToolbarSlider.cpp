@@ -2,16 +2,18 @@
 
 #include "ModulationSource.h"
 #include "Parameter.h"
+#include "browser/dnd/TroveTreeItemDragAndDropComponent.h"
 #include "framework/object/ServiceLookup.h"
 #include "shell/history/QwelHistory.h"
 
 ToolbarSlider::ToolbarSlider (int sliderIndex, Parameter* parameter, const juce::String& text, bool alwaysShowText)
     : ParameterSlider (1, parameter, text, alwaysShowText),
+      TroveDragAndDropTarget (static_cast<juce::Component&> (*this)),
       index (sliderIndex)
 {
 }
 
-juce::Array<ModulationSource*> ToolbarSlider::findSources (const SourceDetails& details) const
+juce::Array<ModulationSource*> ToolbarSlider::findSources (const TroveTreeItemDragAndDropComponent& description) const
 {
     juce::Array<ModulationSource*> sources;
     auto* p = getParameter();
@@ -19,27 +21,22 @@ juce::Array<ModulationSource*> ToolbarSlider::findSources (const SourceDetails& 
     if (p == nullptr)
         return sources;
 
-    // A drag carries either the dragged component itself or the component that shows it.
-    auto consider = [&] (juce::Component* component)
-    {
-        if (auto* source = dynamic_cast<ModulationSource*> (component);
-            source != nullptr && dynamic_cast<DraggableObject*> (component) != nullptr && p->acceptsModulationSource (*source))
+    for (auto* object : description.getObjects())
+        if (auto* source = dynamic_cast<ModulationSource*> (object); source != nullptr && p->acceptsModulationSource (*source))
             sources.addIfNotAlreadyThere (source);
-    };
 
-    consider (details.sourceComponent.get());
     return sources;
 }
 
-bool ToolbarSlider::isInterestedInDragSource (const SourceDetails& details)
+bool ToolbarSlider::isInterestedInObjects (TroveTreeItemDragAndDropComponent& description)
 {
-    return ! findSources (details).isEmpty();
+    return ! findSources (description).isEmpty();
 }
 
-void ToolbarSlider::itemDropped (const SourceDetails& details)
+void ToolbarSlider::objectsDropped (int, int, TroveTreeItemDragAndDropComponent& description)
 {
     auto* p = getParameter();
-    const auto sources = findSources (details);
+    const auto sources = findSources (description);
 
     if (p == nullptr || sources.isEmpty())
         return;
@@ -49,4 +46,9 @@ void ToolbarSlider::itemDropped (const SourceDetails& details)
 
     for (auto* source : sources)
         p->addModulation (source);
+}
+
+void ToolbarSlider::paintOverChildren (juce::Graphics& g)
+{
+    drawDropHighlight (g, getLocalBounds());
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ParameterSlider.h"
+#include "browser/dnd/TroveDragAndDropTarget.h"
 
 class ModulationSource;
 
 // A parameter slider for toolbars; modulation sources dropped onto it modulate its parameter.
 class ToolbarSlider : public ParameterSlider,
-                      public juce::DragAndDropTarget
+                      public TroveDragAndDropTarget
 {
 public:
     ToolbarSlider (int index, Parameter* parameter, const juce::String& labelText, bool showText);
@@ -14,11 +15,14 @@ public:
 
     int getIndex() const noexcept { return index; }
 
-    // The modulation sources among the dragged things that the parameter accepts.
-    juce::Array<ModulationSource*> findSources (const SourceDetails& details) const;
+    // The dragged modulation sources that the parameter accepts.
+    juce::Array<ModulationSource*> findSources (const TroveTreeItemDragAndDropComponent& description) const;
 
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
+    bool isInterestedInObjects (TroveTreeItemDragAndDropComponent& description) override;
+    void objectsDropped (int x, int y, TroveTreeItemDragAndDropComponent& description) override;
+    bool acceptsFiles() override { return false; }
+
+    void paintOverChildren (juce::Graphics& g) override;
 
 private:
     int index;

@@ -5,7 +5,8 @@
 #include "shell/history/QwelHistory.h"
 
 PresetListGUI::PresetListGUI (PresetListBase& shown)
-    : list (&shown)
+    : TroveDragAndDropTarget (static_cast<juce::Component&> (*this)),
+      list (&shown)
 {
     for (auto* button : std::initializer_list<juce::Button*> { &previousButton, &nextButton, &nameButton, &openButton, &saveButton })
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetListBase.h"
+#include "browser/dnd/TroveDragAndDropTarget.h"
 #include "framework/look/IconButton.h"
 
 // The preset bar: the current preset's name, which opens the menu of presets, stepping to
@@ -9,7 +10,7 @@
 class PresetListGUI : public juce::Component,
                       public juce::Button::Listener,
                       public juce::ChangeListener,
-                      public juce::FileDragAndDropTarget
+                      public TroveDragAndDropTarget
 {
 public:
     explicit PresetListGUI (PresetListBase& list);

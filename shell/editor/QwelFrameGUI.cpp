@@ -7,6 +7,7 @@
 
 QwelFrameGUI::QwelFrameGUI (QwelFrame& frameToShow)
     : juce::AudioProcessorEditor (frameToShow),
+      LayoutSlotProvider (&frameToShow, static_cast<juce::Component&> (*this)),
       frame (frameToShow)
 {
     setLookAndFeel (PlinthLook::getInstance().get());
@@ -15,7 +16,10 @@ QwelFrameGUI::QwelFrameGUI (QwelFrame& frameToShow)
     {
         productPanel.reset (product->createParametersComponent());
         if (productPanel != nullptr)
+        {
             addAndMakeVisible (*productPanel);
+            registerSlot (productPanel.get(), "product");
+        }
     }
 
     // Setting the limits resizes the editor; the frame's stored size must be read before.
@@ -28,6 +32,7 @@ QwelFrameGUI::QwelFrameGUI (QwelFrame& frameToShow)
     frame.addChangeListener (this);
 
     registerCommands();
+    replaceOverlay();
 }
 
 QwelFrameGUI::~QwelFrameGUI()

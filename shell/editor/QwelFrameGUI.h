@@ -1,8 +1,10 @@
 #pragma once
 
+#include "browser/dnd/AudioDragAndDropContainer.h"
 #include "framework/object/HistorySource.h"
 #include "framework/object/LockSource.h"
 #include "shell/history/QwelCommandTarget.h"
+#include "shell/layout/LayoutSlotProvider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,6 +13,8 @@ class QwelFrame;
 // The frame's editor window. Everything inside it finds the frame's undo history and model
 // lock through it.
 class QwelFrameGUI : public juce::AudioProcessorEditor,
+                     public AudioDragAndDropContainer,
+                     public LayoutSlotProvider,
                      public HistorySource,
                      public LockSource,
                      public juce::ChangeListener,
