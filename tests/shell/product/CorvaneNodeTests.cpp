@@ -52,10 +52,10 @@ using corvane::test::writeAudioFile;
 // Runs blocks through the frame as a host would, letting the message thread run in between.
 struct HostRig
 {
-    HostRig (QwelStudioFrame& f, int numChannels, int blockSize = 64)
+    HostRig (QwelStudioFrame& f, int numChannels, int blockSize = 64, int announcedBlockSize = 64)
         : frame (f), buffer (numChannels, blockSize)
     {
-        frame.prepareToPlay (48000.0, blockSize);
+        frame.prepareToPlay (48000.0, announcedBlockSize);
     }
 
     void block()
@@ -155,4 +155,26 @@ TEST (CorvaneProduct, SettingsShowTheGlobalSectionThenTheLibrarys)
     juce::PropertyPanel panel;
     productOf (*frame).addPropertiesTo (panel);
     EXPECT_EQ (panel.getSectionNames(), juce::StringArray ({ "global settings", "Corvane" }));
+}
+
+TEST (CorvaneNode, BlocksLongerThanAnnouncedKeepThePitch)
+{
+    corvane::test::TempFolder temp;
+    const auto file = writeAudioFile (temp / "sine.wav", 44100.0, 2, 16, 44100 * 3, corvane::test::sine (1000.0, 44100.0));
+    auto frame = makeFrame();
+    auto& player = productOf (*frame).getPlayer();
+    HostRig host (*frame, 2, 4096, 64);
+    player.setFile (file);
+    player.start (0);
+
+    ASSERT_TRUE (host.blocksUntil ([&] { return host.buffer.getSample (0, 4095) != 0.0f; }));
+    std::vector<float> left;
+    for (int i = 0; i < 6; ++i)
+    {
+        // About half the block's duration, as a host running in real time leaves the reader.
+        juce::Thread::sleep (40);
+        host.block();
+        left.insert (left.end(), host.buffer.getReadPointer (0), host.buffer.getReadPointer (0) + 4096);
+    }
+    EXPECT_NEAR (corvane::test::measureFrequency (left, 0, (int) left.size(), 48000.0), 1000.0, 2.0);
 }
