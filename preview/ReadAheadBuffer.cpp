@@ -5,14 +5,15 @@ ReadAheadBuffer::ReadAheadBuffer (int capacityInSamples)
       storage (2, capacityInSamples + 1)
 {
     storage.clear();
+    // Taken once: asking the buffer for write access marks it, from whichever thread asks.
+    channels[0] = storage.getWritePointer (0);
+    channels[1] = storage.getWritePointer (1);
 }
 
 int ReadAheadBuffer::write (juce::AudioFormatReader& reader, juce::int64 readerStart, int numSamples)
 {
     int start1, size1, start2, size2;
     fifo.prepareToWrite (numSamples, start1, size1, start2, size2);
-
-    float* channels[2] = { storage.getWritePointer (0), storage.getWritePointer (1) };
 
     // The reader may fill the two channels of a buffer that refers to the ring directly;
     // with two target channels it reads without allocating.
@@ -38,7 +39,7 @@ void ReadAheadBuffer::peek (float* left, float* right, int numSamples) const noe
 
     const auto copy = [this] (float* dest, int channel, int start1_, int size1_, int start2_, int size2_)
     {
-        const auto* src = storage.getReadPointer (channel);
+        const auto* src = channels[channel];
         if (size1_ > 0)
             juce::FloatVectorOperations::copy (dest, src + start1_, size1_);
         if (size2_ > 0)

@@ -29,6 +29,7 @@ public:
 private:
     juce::AbstractFifo fifo;
     juce::AudioBuffer<float> storage;
+    float* channels[2];
     std::atomic<bool> exhausted { false };
 
     JUCE_DECLARE_NON_COPYABLE (ReadAheadBuffer)
