@@ -94,6 +94,7 @@ void BM_PreviewProcessBlock (benchmark::State& state)
     auto& player = dynamic_cast<CorvaneProduct*> (frame->getProduct())->getPlayer();
     frame->prepareToPlay (hostRate, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
     juce::MidiBuffer midi;
 
     if (withVoice)
