@@ -12,6 +12,7 @@
 #include "framework/object/XmlAble.h"
 #include "framework/parameters/DBParameter.h"
 #include "framework/parameters/OnOffParameter.h"
+#include "preview/AudioFilePlayer.h"
 #include "shell/layout/LayoutStore.h"
 
 #include <atomic>
@@ -106,10 +107,12 @@ public:
     TypeFilter* getTypeFilter (const juce::String& typeName) const;
     const juce::OwnedArray<TypeFilter>& getTypeFilters() const noexcept { return typeFilters; }
 
-    virtual TaggedItemHandler* getPreviewHandler() { return nullptr; }
-    virtual void stopPreview() {}
+    // The preview player handles every registered file type.
+    virtual TaggedItemHandler* getPreviewHandler() { return &player; }
+    virtual void stopPreview() { player.stop(); }
     // The preview player's volume, saved with the library's settings.
-    virtual Parameter& getPreviewVolume() { return previewVolume; }
+    virtual Parameter& getPreviewVolume() { return player.getVolume(); }
+    AudioFilePlayer& getPlayer() noexcept { return player; }
 
     // The conditions and the ordering of the search (see SearchQuery.h); full adds the name,
     // the rating filter and random. A name condition refers to parameter ?1.
@@ -162,7 +165,7 @@ private:
     juce::Array<Parameter*> getSavedParameters();
 
     SQLLiteDB database;
-    DBParameter previewVolume { "vol", -48.0, 12.0, -6.0 };
+    AudioFilePlayer player;
     Results results { *this };
     TagCollection tags;
     TagGrit grid { *this };

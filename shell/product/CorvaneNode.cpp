@@ -18,4 +18,5 @@ void CorvaneNode::renderBlock (int numSamples)
     outputPort->markWritten (0);
     outputPort->markWritten (1);
     buffer.clear();
+    getPlayer().render (buffer);
 }

@@ -1,5 +1,6 @@
 #include "CorvaneProduct.h"
 
+#include "framework/product/Preset.h"
 #include "shell/processor/QwelStudioFrame.h"
 
 CorvaneProduct::CorvaneProduct (QwelFrame& hostFrame)
@@ -43,8 +44,20 @@ void CorvaneProduct::applyDefaultEditorSize (QwelFrame& hostFrame)
 
 CorvaneProduct::~CorvaneProduct() = default;
 
-void CorvaneProduct::prepareToPlay (double, int)
+void CorvaneProduct::prepareToPlay (double sampleRate, int blockSize)
 {
+    getPlayer().prepare (blockSize, sampleRate);
+}
+
+void CorvaneProduct::addPropertiesTo (juce::PropertyPanel& panel)
+{
+    panel.addSection (Product::getPropertiesTitle(), Product::getProperties());
+    panel.addSection (Corvane::getPropertiesTitle(), Corvane::getProperties());
+}
+
+Preset* CorvaneProduct::createPreset()
+{
+    return new Preset (getPresetType(), getVersion());
 }
 
 juce::Rectangle<int> CorvaneProduct::defaultEditorSize (juce::Rectangle<int> userArea)

@@ -29,6 +29,11 @@ public:
     juce::String getIconName() const override { return "logo"; }
     juce::String getPropertiesTitle() override { return Corvane::getPropertiesTitle(); }
     juce::Array<juce::PropertyComponent*> getProperties() override { return Corvane::getProperties(); }
+    // The global settings, then the library's.
+    void addPropertiesTo (juce::PropertyPanel& panel) override;
+
+    // A preset of the product's type and version; the library's state stays out of presets.
+    Preset* createPreset() override;
 
     // The default editor size: a fifth of the main display's width and four fifths of its height.
     static juce::Rectangle<int> defaultEditorSize (juce::Rectangle<int> userArea);
