@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -357,7 +358,22 @@ void Corvane::connectWriter()
 
     writeConnection = connection;
     writer = LibraryWriterPool::writerFor (database.getDatabaseFile());
-    changeWatcher.watch (connection);
+    changeWatcher.watch (connection, watchIntervalMs);
+}
+
+bool Corvane::checkForOutsideChanges()
+{
+    if (! changeWatcher.versionChanged())
+        return false;
+
+    reloadAfterOutsideChange();
+    return true;
+}
+
+void Corvane::setChangeWatchInterval (int milliseconds)
+{
+    watchIntervalMs = milliseconds;
+    changeWatcher.watch (writeConnection, milliseconds);
 }
 
 bool Corvane::runWrite (LibraryWriter::Work work, std::function<void (bool)> applied)
@@ -637,10 +653,10 @@ bool Corvane::setQuality (const juce::Array<TaggedItem*>& items, double newRatin
     {
         SQLitePrepared update (connection, "UPDATE data SET quality=? WHERE id=?");
 
-        for (auto id : ids)
+        for (auto fileId : ids)
         {
             update.bindDouble (1, value);
-            update.bindInt (2, id);
+            update.bindInt (2, fileId);
             update.step();
             update.reset();
         }
@@ -664,9 +680,9 @@ bool Corvane::runForEachId (const juce::String& sql, const juce::Array<int>& fil
     {
         SQLitePrepared statement (connection, sql);
 
-        for (auto id : fileIds)
+        for (auto fileId : fileIds)
         {
-            statement.bindInt (1, id);
+            statement.bindInt (1, fileId);
             statement.step();
             statement.reset();
         }

@@ -117,7 +117,10 @@ public:
     // Reloads tags, counts and the result list (keeping the selected files selected) after
     // another connection wrote; the change watcher calls it when it notices such a write.
     void reloadAfterOutsideChange();
-    LibraryChangeWatcher& getChangeWatcher() noexcept { return changeWatcher; }
+    // Looks for other connections' writes now and reloads when there were any.
+    bool checkForOutsideChanges();
+    // How often the watcher looks on its own; 0 leaves it to checkForOutsideChanges().
+    void setChangeWatchInterval (int milliseconds);
     static juce::String escapeQuotes (const juce::String& text);
     // A rating as statement text: at most six significant digits, no trailing zeros.
     static juce::String formatRating (double rating);
@@ -224,6 +227,7 @@ private:
     std::shared_ptr<SQLiteConnection> writeConnection;
     std::shared_ptr<LibraryWriter> writer;
     LibraryChangeWatcher changeWatcher { [this] { reloadAfterOutsideChange(); } };
+    int watchIntervalMs = LibraryChangeWatcher::defaultIntervalMs;
     std::atomic<int> interfaceWaitMs { defaultInterfaceWaitMs }, writePatienceMs { defaultWritePatienceMs };
     juce::Array<int> reselectIds;
     int reselectCurrentId = 0;

@@ -16,7 +16,8 @@ public:
     explicit LibraryChangeWatcher (std::function<void()> onOutsideChange);
     ~LibraryChangeWatcher() override;
 
-    // Starts watching on the connection; the current version is the baseline.
+    // Starts watching on the connection; the current version is the baseline. An interval of
+    // 0 looks only when asked (versionChanged).
     void watch (std::shared_ptr<SQLiteConnection> connection, int intervalMs = defaultIntervalMs);
     // Takes the current version as the baseline, after writes the library made elsewhere.
     void acceptCurrentVersion();

@@ -24,7 +24,19 @@ std::shared_ptr<LibraryWriter> LibraryWriterPool::writerFor (const juce::File& f
         return {};
 
     const std::lock_guard<std::mutex> guard (pool->mutex);
-    auto& writer = pool->writers[file.getFullPathName()];
+    const auto key = file.getFullPathName();
+
+    // Writers of files no library uses any more, with nothing left to write, end here; their
+    // threads are idle, so this is quick.
+    for (auto i = pool->writers.begin(); i != pool->writers.end();)
+    {
+        if (i->first != key && i->second.use_count() == 1 && ! i->second->isBusy())
+            i = pool->writers.erase (i);
+        else
+            ++i;
+    }
+
+    auto& writer = pool->writers[key];
 
     if (writer == nullptr)
         writer = std::make_shared<LibraryWriter>();

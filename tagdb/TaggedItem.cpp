@@ -117,14 +117,14 @@ bool TaggedItem::store (int fields, std::function<void (bool)> applied)
     if (rowId < 1)
     {
         // An item without a row takes the row of its path, made when there is none.
-        const auto type = owner->detectType (file);
+        const auto detected = owner->detectType (file);
         auto newId = std::make_shared<juce::int64> (0);
 
-        return owner->runWrite ([path, name, type, newId] (SQLiteConnection& connection)
+        return owner->runWrite ([path, name, detected, newId] (SQLiteConnection& connection)
         {
             SQLitePrepared insert (connection, "INSERT OR IGNORE INTO data (path,type,name,date) VALUES (?,?,?, current_timestamp)");
             insert.bindText (1, path);
-            insert.bindText (2, type);
+            insert.bindText (2, detected);
             insert.bindText (3, name);
             insert.step();
 

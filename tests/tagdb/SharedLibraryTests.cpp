@@ -146,6 +146,8 @@ TEST_F (LibraryTest, AnOutOfDateInstanceNeverUndoesAnotherInstancesEdit)
     auto other = makeLibrary (dbFile);
     ASSERT_TRUE (reloadFully (*other));
     other->getResults().selectAll();
+    for (auto* instance : { library.get(), other.get() })
+        instance->setChangeWatchInterval (LibraryChangeWatcher::defaultIntervalMs);
 
     const auto drumsId = tagAt (*library, 0, 0)->getId();
     const auto placedId = tagAt (*library, 1, 2)->getId();
@@ -206,6 +208,7 @@ TEST_F (LibraryTest, RandomEditsOfTwoInstancesAgainstLocksAndRefusalsEndInAgreem
     for (auto* instance : instances)
     {
         instance->setInterfaceWait (Corvane::defaultInterfaceWaitMs);
+        instance->setChangeWatchInterval (LibraryChangeWatcher::defaultIntervalMs);
         ASSERT_TRUE (reloadFully (*instance));
     }
 
@@ -272,6 +275,9 @@ TEST_F (LibraryTest, RandomEditsOfTwoInstancesAgainstLocksAndRefusalsEndInAgreem
                 if (! results.getSelectedItems().isEmpty())
                 {
                     auto* tag = instance.getTags().findTag (1 + random.nextInt (4));
+                    // Halfway through a flip one id may show on both tags for a moment.
+                    if (tag == nullptr)
+                        break;
                     const auto adding = tag->getCheckState() != "checked";
                     const auto tagId = tag->getId();
                     tag->toggleOnSelection (expect ("toggle " + juce::String (tagId), ! (adding && tagId == 3)));
@@ -281,6 +287,8 @@ TEST_F (LibraryTest, RandomEditsOfTwoInstancesAgainstLocksAndRefusalsEndInAgreem
             case 3:
             {
                 auto* tag = instance.getTags().findTag (1 + random.nextInt (4));
+                if (tag == nullptr)
+                    break;
                 const auto name = (random.nextBool() ? "no " : "ok ") + juce::String (step);
                 if (! Tag::renameWithUndo (*tag, name, nullptr))
                 {
@@ -294,7 +302,8 @@ TEST_F (LibraryTest, RandomEditsOfTwoInstancesAgainstLocksAndRefusalsEndInAgreem
                 auto& tags = instance.getTags();
                 auto* first = tags.findTag (1 + random.nextInt (4));
                 auto* second = tags.findTag (1 + random.nextInt (4));
-                Tag::flipWithUndo (*first, *second, nullptr);
+                if (first != nullptr && second != nullptr)
+                    Tag::flipWithUndo (*first, *second, nullptr);
                 break;
             }
 

@@ -158,12 +158,16 @@ TEST_F (WriteFaultTest, ALockedFileNeverHoldsTheMessageThreadAndTheEditLandsLate
 
     // The lock is held by this very thread: an edit that waited for it would only come back
     // with a refusal after the write's whole patience.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE (tag->toggleOnSelection());
-    EXPECT_TRUE (library->setQuality (results().getSelectedItems(), 0.3));
-    const auto stall = juce::Time::getMillisecondCounterHiRes() - start;
-    std::cout << "[ measure ] two edits against a held lock kept the message thread "
-              << juce::String (stall, 1) << " ms" << std::endl;
+    double worstStall = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (library->setQuality (results().getSelectedItems(), i == 19 ? 0.3 : 0.05 * i));
+        worstStall = juce::jmax (worstStall, juce::Time::getMillisecondCounterHiRes() - start);
+    }
+    std::cout << "[ measure ] worst message-thread stall of an edit against a held lock: "
+              << juce::String (worstStall, 1) << " ms" << std::endl;
 
     EXPECT_TRUE (library->hasPendingWrites());
     EXPECT_EQ (tag->getCheckState(), "empty");
@@ -184,7 +188,10 @@ TEST_F (WriteFaultTest, ClosingWithAWriteWaitingForALockKeepsTheWrite)
     ASSERT_TRUE (other.exec ("BEGIN IMMEDIATE"));
 
     EXPECT_TRUE (library->setQuality (results().getSelectedItems(), 0.8));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     library.reset();
+    std::cout << "[ measure ] closing with a write waiting for a lock took "
+              << juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1) << " ms" << std::endl;
     other.exec ("ROLLBACK");
 
     EXPECT_TRUE (pumpUntil ([this] { return RawDatabase (dbFile).rows ("SELECT DISTINCT quality FROM data") == juce::StringArray ("0.8"); },
