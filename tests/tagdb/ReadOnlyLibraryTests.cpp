@@ -94,6 +94,13 @@ TEST_F (LibraryTest, ALibraryThatCannotBeWrittenOpensReadOnly)
         EXPECT_FALSE (library->getTags().findTag (2)->toggleOnSelection());
         EXPECT_EQ (results.getItem (0)->getTags(), juce::Array<int> ({ 1 }));
         EXPECT_FALSE (library->createTags ("new", 0, 0));
+
+        // The rating control goes back to the rating the file holds.
+        results.selectRow (0, {});
+        ASSERT_TRUE (pumpUntil ([&] { return results.getCurrentItem() != nullptr; }));
+        library->getRating().setValue (nullptr, {}, true, 0.9);
+        EXPECT_TRUE (pumpUntil ([&] { return library->getRating().getValue() == 0.0; }, 10000));
+        EXPECT_EQ (results.getItem (0)->getQuality(), 0.0);
         library.reset();
     }
 
