@@ -65,8 +65,29 @@ TEST_F (LibraryTest, TwoLibrariesOnOneFileLoseNothingWhileWritingAndReading)
     EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files WHERE tag >= 100"), 40 * 30);
 }
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
+// Delivers every waiting message until neither library has a write left: a click's rating
+// message, for one, writes the shown rating to the selected files only when it is delivered.
+bool settleWrites (Corvane& first, Corvane& second)
+{
+    auto drain = [] { while (juce::dispatchNextMessageOnSystemQueue (true)) {} };
+
+    return pumpUntil ([&]
+    {
+        drain();
+        if (first.hasPendingWrites() || second.hasPendingWrites())
+            return false;
+        drain();
+        return ! first.hasPendingWrites() && ! second.hasPendingWrites();
+    }, 30000);
+}
+
 Tag* tagAt (Corvane& library, int column, int sort)
 {
     for (auto* tag : library.getTags())
@@ -316,7 +337,7 @@ TEST_F (LibraryTest, RandomEditsOfTwoInstancesAgainstLocksAndRefusalsEndInAgreem
     done = true;
     locker.join();
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! library->hasPendingWrites() && ! other->hasPendingWrites(); }, 30000));
+    ASSERT_TRUE (settleWrites (*library, *other));
     ASSERT_TRUE (pumpUntil ([&] { return std::all_of (answers.begin(), answers.end(), [] (auto& a) { return a->given; }); }, 10000));
 
     for (const auto& answer : answers)
@@ -330,7 +351,7 @@ TEST_F (LibraryTest, RandomEditsOfTwoInstancesAgainstLocksAndRefusalsEndInAgreem
     for (auto* instance : instances)
     {
         ASSERT_TRUE (reloadFully (*instance));
-        EXPECT_EQ (shownTags (*instance), tagsInFile);
-        EXPECT_EQ (shownFiles (*instance), filesInFile);
+        EXPECT_EQ (shownTags (*instance).joinIntoString ("\n"), tagsInFile.joinIntoString ("\n"));
+        EXPECT_EQ (shownFiles (*instance).joinIntoString ("\n"), filesInFile.joinIntoString ("\n"));
     }
 }
