@@ -4,6 +4,7 @@
 #include "BackgroundFileAdder.h"
 #include "DefaultTagNames.h"
 #include "FileAdder.h"
+#include "LibraryWriterPool.h"
 #include "SQLLiteStatement.h"
 #include "SQLitePrepared.h"
 #include "TaggedAIFFFile.h"
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -60,6 +62,7 @@ Corvane::Corvane (const juce::File& databaseFile, const juce::File& tagsFile)
       defaultTagsFile (tagsFile)
 {
     database.addClient (this);
+    self = this;
 
     // Both format lists are made here, on the message thread, before any worker asks them.
     auto& formats = AudioFormatManagerEx::getInstance();
@@ -99,9 +102,11 @@ Corvane::~Corvane()
     for (auto* filter : typeFilters)
         filter->getParameter().removeListener (this);
 
+    // Queued writes finish on the writer without this library; links left without a row are
+    // swept at the next open rather than waited for here.
+    changeWatcher.watch (nullptr);
     backgroundAdder.reset();
     results.stopSearch();
-    removeOrphanLinks();
     masterReference.clear();
 }
 
@@ -130,12 +135,54 @@ void Corvane::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == &results)
     {
         grid.searchProgressed();
+
+        if (reselectPending && (results.isSearchComplete() || ! results.isThreadRunning()))
+        {
+            reselectPending = false;
+            results.selectFileIds (reselectIds, reselectCurrentId);
+        }
+
         selectionChanged();
     }
     else if (source == &rating)
-        setQuality (results.getSelectedItems(), rating.getValue());
+        ratingEdited();
     else
         filterChanged();
+}
+
+void Corvane::ratingEdited()
+{
+    // The control set back to the stored rating after a refused write stores nothing.
+    if (std::exchange (refusedRating, -1.0) == rating.getValue())
+        return;
+
+    setQuality (results.getSelectedItems(), rating.getValue(), [this] (bool stored)
+    {
+        if (stored)
+            return;
+
+        if (auto* item = results.getCurrentItem(); item != nullptr && item->getQuality() != rating.getValue())
+        {
+            refusedRating = item->getQuality();
+            rating.setValue (nullptr, {}, true, item->getQuality());
+        }
+    });
+}
+
+void Corvane::reloadAfterOutsideChange()
+{
+    reloadTags();
+    grid.requestCountUpdate (true);
+
+    // A background add fills the list when it ends.
+    if (isAddingInBackground())
+        return;
+
+    reselectIds = results.getSelectedIds();
+    auto* current = results.getCurrentItem();
+    reselectCurrentId = current != nullptr ? current->getId() : 0;
+    reselectPending = ! reselectIds.isEmpty() || reselectCurrentId > 0;
+    results.restartSearch();
 }
 
 void Corvane::parameterChanged (Parameter*)
@@ -273,6 +320,14 @@ bool Corvane::openDatabase (const juce::File& file)
 
     const juce::ScopedLock sl (database.getLock());
 
+    // A read-only library is shown as it is.
+    if (database.isReadOnly())
+    {
+        reloadTags();
+        connectWriter();
+        return true;
+    }
+
     ensureTable (dataTable.check, dataTable.drop, dataTable.create);
 
     if (ensureTable (tagsTable.check, tagsTable.drop, tagsTable.create))
@@ -288,7 +343,89 @@ bool Corvane::openDatabase (const juce::File& file)
     // (equal ratings newest first), so the first rows show before the rest are found.
     query ("CREATE INDEX IF NOT EXISTS data_quality ON data (quality)");
     ensureTable (pathsTable.check, pathsTable.drop, pathsTable.create);
+    connectWriter();
+    removeOrphanLinks();
     return true;
+}
+
+void Corvane::connectWriter()
+{
+    // The writer retries a busy file itself; the connection barely waits, so that the change
+    // watcher, which looks on the same connection from the message thread, is never held up.
+    auto connection = std::make_shared<SQLiteConnection>();
+    if (! connection->open (database.getDatabaseFile(), 2, SQLiteConnection::Use::byManyThreads, SQLiteConnection::Missing::fail))
+        connection.reset();
+
+    writeConnection = connection;
+    writer = LibraryWriterPool::writerFor (database.getDatabaseFile());
+    changeWatcher.watch (connection, watchIntervalMs);
+}
+
+bool Corvane::checkForOutsideChanges()
+{
+    if (! changeWatcher.versionChanged())
+        return false;
+
+    reloadAfterOutsideChange();
+    return true;
+}
+
+void Corvane::setChangeWatchInterval (int milliseconds)
+{
+    watchIntervalMs = milliseconds;
+    changeWatcher.watch (writeConnection, milliseconds);
+}
+
+bool Corvane::runWrite (LibraryWriter::Work work, std::function<void (bool)> applied)
+{
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    auto finish = [onMessageThread, target = self] (std::function<void (bool)> apply, bool stored)
+    {
+        if (apply == nullptr)
+            return;
+
+        if (onMessageThread)
+            apply (stored);
+        else
+            juce::MessageManager::callAsync ([target, apply = std::move (apply), stored]
+                                             {
+                                                 if (target.get() != nullptr)
+                                                     apply (stored);
+                                             });
+    };
+
+    if (database.isReadOnly() || writer == nullptr || writeConnection == nullptr)
+    {
+        finish (std::move (applied), false);
+        return false;
+    }
+
+    auto job = writer->submit (writeConnection, std::move (work), writePatienceMs);
+    job->waitUntilFinished (onMessageThread ? interfaceWaitMs.load() : -1);
+
+    // The outcome may arrive after the message thread stopped waiting: it is applied then, on
+    // the message thread, while this library still exists.
+    auto holder = std::make_shared<std::function<void (bool)>> (std::move (applied));
+    bool stored = false;
+
+    if (! job->finishedOrLater (stored, [holder, target = self] (bool outcome) mutable
+                                {
+                                    auto apply = std::move (holder);
+                                    juce::MessageManager::callAsync ([target, apply = std::move (apply), outcome]
+                                                                     {
+                                                                         if (target.get() != nullptr && *apply != nullptr)
+                                                                             (*apply) (outcome);
+                                                                     });
+                                }))
+        return true;
+
+    finish (std::move (*holder), stored);
+    return stored;
+}
+
+bool Corvane::hasPendingWrites() const
+{
+    return writer != nullptr && writer->isBusy();
 }
 
 // Answers true when the table was (re)created. Only a check that fails as plain SQL (a missing
@@ -339,6 +476,7 @@ bool Corvane::changeDatabaseFile (const juce::File& file)
         return false;
 
     reloadTags();
+    connectWriter();
     return true;
 }
 
@@ -396,6 +534,8 @@ void Corvane::showAddedFiles (juce::OwnedArray<TaggedItem>& items, const AddFile
     items.clearQuick (false);
     results.selectAll();
     grid.requestCountUpdate (true);
+    // The add wrote on connections of its own: the list already shows what it wrote.
+    changeWatcher.acceptCurrentVersion();
 
     lastAddTimes = times;
     reportProgress (1.0);
@@ -419,6 +559,7 @@ juce::Array<int> Corvane::insertFiles (const juce::Array<FileEntry>& entries, co
         results.add (items.getUnchecked (i), true);
 
     items.clearQuick (false);
+    changeWatcher.acceptCurrentVersion();
     return ids;
 }
 
@@ -427,110 +568,179 @@ bool Corvane::linkTags (const juce::Array<int>& fileIds, const juce::Array<int>&
     return FileAdder (*this, {}).link (fileIds, tagIds);
 }
 
-void Corvane::addFileWithTags (const juce::String& name, const juce::String& type, const juce::String& path,
-                               const juce::Array<int>& tagIds)
+bool Corvane::addFileWithTags (const juce::String& name, const juce::String& type, const juce::String& path,
+                               const juce::Array<int>& tagIds, std::function<void (bool)> onDone)
 {
+    return runWrite ([name, type, path, tagIds] (SQLiteConnection& connection)
     {
-        const juce::ScopedLock sl (database.getLock());
-        int fileId = database.queryInt ("SELECT id FROM data WHERE path = ?", { path });
+        SQLitePrepared select (connection, "SELECT id, deleted FROM data WHERE path = ?");
+        select.bindText (1, path);
+        juce::int64 fileId = 0;
+        bool deleted = false;
+
+        if (select.step() == SQLITE_ROW)
+        {
+            fileId = select.getInt64 (0);
+            deleted = select.getInt (1) > 0;
+        }
 
         if (fileId < 1)
         {
-            queryWithArgs ("INSERT INTO data (name,path,type,date) VALUES (?,?,?, current_timestamp)", { name, path, type });
-            fileId = database.getLastResultCode() == SQLITE_DONE ? database.getLastInsertRowId()
-                                                              : database.queryInt ("SELECT id FROM data WHERE path = ?", { path });
+            SQLitePrepared insert (connection, "INSERT INTO data (name,path,type,date) VALUES (?,?,?, current_timestamp)");
+            insert.bindText (1, name);
+            insert.bindText (2, path);
+            insert.bindText (3, type);
+            if (insert.step() == SQLITE_DONE)
+                fileId = connection.getLastInsertRowId();
         }
-        else if (database.queryInt ("SELECT deleted FROM data WHERE id=?", { fileId }) > 0)
+        else if (deleted)
         {
             // A deleted file that comes back starts afresh: new name and type, new links.
-            queryWithArgs ("DELETE FROM tags_files WHERE file=?", { fileId });
-            queryWithArgs ("UPDATE data SET deleted=0 , type=? , name=? WHERE id=?;", { type, name, fileId });
+            SQLitePrepared unlink (connection, "DELETE FROM tags_files WHERE file=?");
+            unlink.bindInt (1, fileId);
+            unlink.step();
+
+            SQLitePrepared revive (connection, "UPDATE data SET deleted=0 , type=? , name=? WHERE id=?");
+            revive.bindText (1, type);
+            revive.bindText (2, name);
+            revive.bindInt (3, fileId);
+            revive.step();
         }
 
-        if (fileId > 0)
-            for (auto tagId : tagIds)
-                queryWithArgs ("INSERT INTO tags_files (file,tag) values (?,?)", { fileId, tagId });
-    }
+        SQLitePrepared link (connection, "INSERT OR IGNORE INTO tags_files (file,tag) VALUES (?,?)");
+        for (auto tagId : tagIds)
+        {
+            link.bindInt (1, fileId);
+            link.bindInt (2, tagId);
+            link.step();
+            link.reset();
+        }
+    },
+    [this, onDone = std::move (onDone)] (bool stored)
+    {
+        if (stored)
+        {
+            results.restartSearch();
+            grid.requestCountUpdate (true);
+        }
 
-    results.restartSearch();
-    grid.requestCountUpdate (true);
+        if (onDone)
+            onDone (stored);
+    });
 }
 
-bool Corvane::setQuality (const juce::Array<TaggedItem*>& items, double newRating)
+bool Corvane::setQuality (const juce::Array<TaggedItem*>& items, double newRating, std::function<void (bool)> onDone)
 {
-    if (! std::isfinite (newRating))
-        return false;
-
-    const auto stored = database.writeInTransaction ([&] (SQLiteConnection& connection)
+    if (! std::isfinite (newRating) || items.isEmpty())
     {
-        SQLitePrepared update (connection, "UPDATE data SET quality=" + formatRating (newRating) + " WHERE id=?");
+        if (onDone)
+            onDone (false);
+        return false;
+    }
 
-        for (int i = items.size(); --i >= 0;)
+    // Stored as its text shows it: at most six significant digits.
+    const auto value = formatRating (newRating).getDoubleValue();
+    juce::Array<int> ids;
+    std::vector<juce::WeakReference<TaggedItem>> shown;
+
+    for (auto* item : items)
+    {
+        ids.add (item->getId());
+        shown.emplace_back (item);
+    }
+
+    return runWrite ([ids, value] (SQLiteConnection& connection)
+    {
+        SQLitePrepared update (connection, "UPDATE data SET quality=? WHERE id=?");
+
+        for (auto fileId : ids)
         {
-            update.bindInt (1, items.getUnchecked (i)->getId());
+            update.bindDouble (1, value);
+            update.bindInt (2, fileId);
             update.step();
             update.reset();
         }
+    },
+    [shown, newRating, onDone = std::move (onDone)] (bool stored)
+    {
+        // The items show what the library holds: a rating that could not be stored is not shown.
+        if (stored)
+            for (auto& item : shown)
+                if (auto* live = item.get())
+                    live->setQuality (newRating);
+
+        if (onDone)
+            onDone (stored);
     });
-
-    // The items show what the library holds: a rating that could not be stored is not shown.
-    if (stored)
-        for (int i = items.size(); --i >= 0;)
-            items.getUnchecked (i)->setQuality (newRating);
-
-    return stored;
 }
 
-bool Corvane::runForEachId (const juce::String& sql, const juce::Array<int>& fileIds)
+bool Corvane::runForEachId (const juce::String& sql, const juce::Array<int>& fileIds, std::function<void (bool)> onDone)
 {
-    return database.writeInTransaction ([&] (SQLiteConnection& connection)
+    return runWrite ([sql, fileIds] (SQLiteConnection& connection)
     {
         SQLitePrepared statement (connection, sql);
 
-        for (int i = fileIds.size(); --i >= 0;)
+        for (auto fileId : fileIds)
         {
-            statement.bindInt (1, fileIds.getUnchecked (i));
+            statement.bindInt (1, fileId);
             statement.step();
             statement.reset();
         }
-    });
+    },
+    std::move (onDone));
 }
 
-bool Corvane::addTagToFiles (const juce::Array<int>& fileIds, int tagId)
+bool Corvane::addTagToFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone)
 {
-    const auto stored = runForEachId ("INSERT INTO tags_files (file,tag) VALUES (?," + juce::String (tagId) + ")", fileIds);
-    grid.requestCountUpdate (true);
-    return stored;
+    // A link the file has already is kept as it is.
+    return runForEachId ("INSERT OR IGNORE INTO tags_files (file,tag) VALUES (?," + juce::String (tagId) + ")", fileIds,
+                         [this, onDone = std::move (onDone)] (bool stored)
+                         {
+                             if (stored)
+                                 grid.requestCountUpdate (true);
+                             if (onDone)
+                                 onDone (stored);
+                         });
 }
 
-bool Corvane::removeTagFromFiles (const juce::Array<int>& fileIds, int tagId)
+bool Corvane::removeTagFromFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone)
 {
-    const auto stored = runForEachId ("DELETE FROM tags_files WHERE tag=" + juce::String (tagId) + " AND file=?", fileIds);
-    grid.requestCountUpdate (true);
-    return stored;
+    return runForEachId ("DELETE FROM tags_files WHERE tag=" + juce::String (tagId) + " AND file=?", fileIds,
+                         [this, onDone = std::move (onDone)] (bool stored)
+                         {
+                             if (stored)
+                                 grid.requestCountUpdate (true);
+                             if (onDone)
+                                 onDone (stored);
+                         });
 }
 
-bool Corvane::markDeleted (const juce::Array<int>& fileIds, bool deleted)
+bool Corvane::markDeleted (const juce::Array<int>& fileIds, bool deleted, std::function<void (bool)> onDone)
 {
-    bool stored = false;
-
-    {
-        SQLLiteStatement statement (deleted ? "UPDATE data SET deleted=1 WHERE id=?" : "UPDATE data SET deleted=0 WHERE id=?",
-                                    &database);
-        for (auto fileId : fileIds)
-            statement.execute ({ fileId });
-
-        stored = statement.commit();
-    }
-
-    results.restartSearch();
-    grid.requestCountUpdate (true);
-    return stored;
+    return runForEachId (deleted ? "UPDATE data SET deleted=1 WHERE id=?" : "UPDATE data SET deleted=0 WHERE id=?", fileIds,
+                         [this, onDone = std::move (onDone)] (bool stored)
+                         {
+                             if (stored)
+                             {
+                                 results.restartSearch();
+                                 grid.requestCountUpdate (true);
+                             }
+                             if (onDone)
+                                 onDone (stored);
+                         });
 }
 
 void Corvane::removeOrphanLinks()
 {
-    query ("DELETE FROM tags_files WHERE tag NOT IN (SELECT id FROM tags) OR file NOT IN (SELECT id FROM data)");
+    if (writer == nullptr || writeConnection == nullptr || database.isReadOnly())
+        return;
+
+    writer->submit (writeConnection, [] (SQLiteConnection& connection)
+    {
+        SQLitePrepared sweep (connection, "DELETE FROM tags_files WHERE tag NOT IN (SELECT id FROM tags) OR file NOT IN (SELECT id FROM data)");
+        sweep.step();
+    },
+    writePatienceMs);
 }
 
 juce::String Corvane::escapeQuotes (const juce::String& text)
@@ -549,13 +759,15 @@ juce::String Corvane::formatRating (double rating)
 
 void Corvane::addTag (const juce::String& text, int column, int sort, std::function<void()> onAdded)
 {
+    auto added = [onAdded] (bool stored)
+    {
+        if (stored && onAdded)
+            onAdded();
+    };
+
     if (text.isNotEmpty())
     {
-        createTags (text, column, sort);
-
-        if (onAdded)
-            onAdded();
-
+        createTags (text, column, sort, added);
         return;
     }
 
@@ -565,29 +777,43 @@ void Corvane::addTag (const juce::String& text, int column, int sort, std::funct
     window->addButton ("ok", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey));
     window->addButton ("cancel", 2, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::endKey));
 
-    juce::WeakReference<Corvane> self (this);
+    juce::WeakReference<Corvane> target (this);
     juce::Component::SafePointer<juce::AlertWindow> dialog (window);
 
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([self, dialog, column, sort, onAdded] (int result)
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([target, dialog, column, sort, added] (int result)
                                                                         {
-                                                                            if (result != 1 || self == nullptr || dialog == nullptr)
+                                                                            if (result != 1 || target == nullptr || dialog == nullptr)
                                                                                 return;
 
-                                                                            self->createTags (dialog->getTextEditorContents ("text"), column, sort);
-
-                                                                            if (onAdded)
-                                                                                onAdded();
+                                                                            target->createTags (dialog->getTextEditorContents ("text"), column, sort, added);
                                                                         }),
                              true);
 }
 
-void Corvane::createTags (const juce::String& text, int column, int sort)
+bool Corvane::createTags (const juce::String& text, int column, int sort, std::function<void (bool)> onDone)
 {
     const auto pieces = splitNames (text);
 
-    for (int i = pieces.size(); --i >= 0;)
-        queryWithArgs ("INSERT INTO tags (name,col,deleted,sort) VALUES (?," + juce::String (column) + ",0," + juce::String (sort) + ")",
-               { pieces[i].isNotEmpty() ? pieces[i] : juce::String ("unnamed") });
+    return runWrite ([pieces, column, sort] (SQLiteConnection& connection)
+    {
+        SQLitePrepared insert (connection, "INSERT INTO tags (name,col,deleted,sort) VALUES (?,?,0,?)");
+
+        for (int i = pieces.size(); --i >= 0;)
+        {
+            insert.bindText (1, pieces[i].isNotEmpty() ? pieces[i] : juce::String ("unnamed"));
+            insert.bindInt (2, column);
+            insert.bindInt (3, sort);
+            insert.step();
+            insert.reset();
+        }
+    },
+    [this, onDone = std::move (onDone)] (bool stored)
+    {
+        if (stored)
+            reloadTags();
+        if (onDone)
+            onDone (stored);
+    });
 }
 
 void Corvane::reloadTags()

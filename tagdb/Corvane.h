@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FileEntry.h"
+#include "LibraryChangeWatcher.h"
+#include "LibraryWriter.h"
 #include "Results.h"
 #include "SQLLiteDB.h"
 #include "SQLLiteDBClient.h"
@@ -22,10 +24,12 @@
 class BackgroundFileAdder;
 
 // The library: one SQLite file of audio files, tags and links, with the tag collection, the
-// tag grid, the result list and the file types. Every store operation runs on the message
-// thread; the file may be shared with other instances, whose locks are waited for. It wires
-// the filters to the search: every change of a filter restarts the search and refreshes the
-// filtered tag counts, every change of the stored data the totals too.
+// tag grid, the result list and the file types. The file may be shared with other instances:
+// the edits of the user interface go to the file's writer thread, and the message thread
+// waits for one only briefly (what it shows changes once the write is stored); writes of
+// other connections are noticed and reloaded. It wires the filters to the search: every
+// change of a filter restarts the search and refreshes the filtered tag counts, every change
+// of the stored data the totals too.
 class Corvane : public juce::ChangeListener,
                 public virtual juce::ChangeBroadcaster,
                 public SQLLiteDBClient,
@@ -76,14 +80,48 @@ public:
     // Fills the result list with freshly added files, all selected; takes the items over.
     void showAddedFiles (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times);
     void finishBackgroundAdd (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times, bool succeeded);
-    void addFileWithTags (const juce::String& name, const juce::String& type, const juce::String& path,
-                          const juce::Array<int>& tagIds);
-    bool setQuality (const juce::Array<TaggedItem*>& items, double newRating);
-    bool addTagToFiles (const juce::Array<int>& fileIds, int tagId);
-    bool removeTagFromFiles (const juce::Array<int>& fileIds, int tagId);
+
+    // The store operations of the user interface. Each goes through runWrite: it answers false
+    // when the write was refused, true when it was stored or is still waiting for another
+    // connection's lock; onDone then learns the outcome on the message thread, and the items
+    // change only once the write is stored.
+    bool addFileWithTags (const juce::String& name, const juce::String& type, const juce::String& path,
+                          const juce::Array<int>& tagIds, std::function<void (bool)> onDone = {});
+    bool setQuality (const juce::Array<TaggedItem*>& items, double newRating, std::function<void (bool)> onDone = {});
+    bool addTagToFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone = {});
+    bool removeTagFromFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone = {});
     // Marks rows deleted (or present again); their links stay.
-    bool markDeleted (const juce::Array<int>& fileIds, bool deleted);
+    bool markDeleted (const juce::Array<int>& fileIds, bool deleted, std::function<void (bool)> onDone = {});
+    // Queued on the writer without waiting: a clean-up that may wait for a busy file.
     void removeOrphanLinks();
+
+    // Runs the work in one transaction on the library's writer thread; every step must
+    // succeed or nothing is written. The message thread waits for it at most the interface
+    // wait; applied then runs with the outcome on the message thread (at once when known in
+    // time, later otherwise). Answers false when refused (read-only file, failed step, lock
+    // held past the write patience), true when stored or still pending.
+    bool runWrite (LibraryWriter::Work work, std::function<void (bool)> applied);
+    // True while a write of this library's file is queued or running.
+    bool hasPendingWrites() const;
+    // How long the message thread waits for a write before leaving it to finish behind, and
+    // how long a write waits for other connections' locks in all before it is refused.
+    void setInterfaceWait (int milliseconds) noexcept { interfaceWaitMs = milliseconds; }
+    void setWritePatience (int milliseconds) noexcept { writePatienceMs = milliseconds; }
+    static constexpr int defaultInterfaceWaitMs = 20;
+    static constexpr int defaultWritePatienceMs = 10000;
+
+    // A library whose file or folder cannot be written opens read-only: searches and lists
+    // work, edits are refused. The reason is a short sentence the panel can show.
+    bool isReadOnly() const noexcept { return database.isReadOnly(); }
+    juce::String getReadOnlyReason() const { return database.getReadOnlyReason(); }
+
+    // Reloads tags, counts and the result list (keeping the selected files selected) after
+    // another connection wrote; the change watcher calls it when it notices such a write.
+    void reloadAfterOutsideChange();
+    // Looks for other connections' writes now and reloads when there were any.
+    bool checkForOutsideChanges();
+    // How often the watcher looks on its own; 0 leaves it to checkForOutsideChanges().
+    void setChangeWatchInterval (int milliseconds);
     static juce::String escapeQuotes (const juce::String& text);
     // A rating as statement text: at most six significant digits, no trailing zeros.
     static juce::String formatRating (double rating);
@@ -95,8 +133,9 @@ public:
     // Creates the tags named in the text (several separated by ";") at one place; an empty
     // text asks the user first, without blocking, and onAdded runs once tags were made.
     void addTag (const juce::String& text, int column, int sort, std::function<void()> onAdded = {});
-    // Creates the tags without asking; an empty piece is a tag named "unnamed".
-    void createTags (const juce::String& text, int column, int sort);
+    // Creates the tags without asking; an empty piece is a tag named "unnamed". The tags are
+    // reloaded once they are stored; see runWrite for the answer and onDone.
+    bool createTags (const juce::String& text, int column, int sort, std::function<void (bool)> onDone = {});
     void reloadTags();
 
     // Takes ownership of the descriptor.
@@ -157,8 +196,10 @@ public:
 
 private:
     bool ensureTable (const juce::String& check, const juce::String& drop, const juce::String& create);
+    void connectWriter();
+    void ratingEdited();
     bool fillDefaultTags();
-    bool runForEachId (const juce::String& sql, const juce::Array<int>& fileIds);
+    bool runForEachId (const juce::String& sql, const juce::Array<int>& fileIds, std::function<void (bool)> onDone);
     void reportProgress (double progress);
     void filterChanged();
     void listenToFilters (bool shouldListen);
@@ -183,6 +224,20 @@ private:
     AddFilesTimes lastAddTimes;
     std::unique_ptr<BackgroundFileAdder> backgroundAdder;
     std::function<void (bool)> onBackgroundAddDone;
+
+    // The connection the writer thread writes this library's edits with (and the change
+    // watcher looks at); shared with queued writes, which may outlive the library.
+    std::shared_ptr<SQLiteConnection> writeConnection;
+    std::shared_ptr<LibraryWriter> writer;
+    LibraryChangeWatcher changeWatcher { [this] { reloadAfterOutsideChange(); } };
+    int watchIntervalMs = LibraryChangeWatcher::defaultIntervalMs;
+    std::atomic<int> interfaceWaitMs { defaultInterfaceWaitMs }, writePatienceMs { defaultWritePatienceMs };
+    juce::Array<int> reselectIds;
+    int reselectCurrentId = 0;
+    bool reselectPending = false;
+    double refusedRating = -1.0;
+    // Made once here, so that writes asked for on other threads can copy it safely.
+    juce::WeakReference<Corvane> self;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Corvane)
     JUCE_DECLARE_NON_COPYABLE (Corvane)

@@ -178,13 +178,13 @@ bool FileAdder::link (const juce::Array<int>& fileIds, const juce::Array<int>& t
 
     return database.writeInTransaction ([&] (SQLiteConnection& connection)
     {
-        SQLitePrepared link (connection, "INSERT INTO tags_files (file,tag) VALUES (?,?);");
+        SQLitePrepared link (connection, "INSERT OR IGNORE INTO tags_files (file,tag) VALUES (?,?);");
 
         for (int i = fileIds.size(); --i >= 0;)
         {
             link.bindInt (1, fileIds.getUnchecked (i));
 
-            // A link that exists already fails on the UNIQUE constraint and is skipped.
+            // A link that exists already is kept as it is.
             for (int t = tagIds.size(); --t >= 0;)
             {
                 link.bindInt (2, tagIds.getUnchecked (t));

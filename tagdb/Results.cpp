@@ -440,6 +440,27 @@ void Results::selectRow (int row, juce::ModifierKeys modifiers)
     bringSelectedItemsInLine();
 }
 
+void Results::selectFileIds (const juce::Array<int>& ids, int currentId)
+{
+    juce::SparseSet<int> rows;
+    int current = -1;
+
+    {
+        const juce::ScopedLock sl (itemLock);
+
+        for (auto id : ids)
+            if (const auto row = rowOf (id); row >= 0)
+                rows.addRange ({ row, row + 1 });
+
+        current = rowOf (currentId);
+    }
+
+    selectedRows = rows;
+    lastClickedRow = current;
+    sendChangeMessage();
+    bringSelectedItemsInLine();
+}
+
 void Results::bringSelectedItemsInLine()
 {
     juce::Array<TaggedItem*> selection;

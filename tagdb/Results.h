@@ -71,6 +71,10 @@ public:
     // Marks the selected files deleted as one undoable step of the component's history.
     void deleteSelected (const juce::Component* component);
 
+    // Selects the rows of these files (those listed) without counting as a click; the row of
+    // currentId becomes the current one.
+    void selectFileIds (const juce::Array<int>& ids, int currentId);
+
     // Row selection as a click with these modifier keys makes it.
     void selectRow (int row, juce::ModifierKeys modifiers);
 

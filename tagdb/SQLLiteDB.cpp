@@ -44,15 +44,27 @@ bool SQLLiteDB::setDatabaseFile (const juce::File& file)
 
     // Reading the journal mode reads the file's header, which tells a foreign file apart;
     // switching to write-ahead logging lets readers go on during another instance's writes.
-    SQLitePrepared walMode (trial, "PRAGMA journal_mode=WAL");
-    const auto result = walMode.isValid() ? walMode.step() : walMode.getPrepareResult();
+    // A file that cannot be written keeps its mode: reading the schema tells it apart.
+    const auto writable = ! trial.isReadOnly();
+    SQLitePrepared probe (trial, writable ? "PRAGMA journal_mode=WAL" : "SELECT count(*) FROM sqlite_master");
+    const auto result = probe.isValid() ? probe.step() : probe.getPrepareResult();
 
     if (meansNotADatabase (result))
         return false;
 
     const juce::ScopedLock fl (fileLock);
     databaseFile = file;
+    readOnly = ! writable;
+    readOnlyReason = writable ? juce::String()
+                   : trial.isInReadOnlyFolder() ? juce::String ("The library's folder cannot be written to, so it opened read-only.")
+                                                : juce::String ("The library file is read-only, so it opened read-only.");
     return true;
+}
+
+juce::String SQLLiteDB::getReadOnlyReason() const
+{
+    const juce::ScopedLock fl (fileLock);
+    return readOnlyReason;
 }
 
 juce::File SQLLiteDB::getDatabaseFile() const
@@ -75,16 +87,28 @@ bool SQLLiteDB::close()
 
 bool SQLLiteDB::writeInTransaction (const std::function<void (SQLiteConnection&)>& work) const
 {
+    if (readOnly)
+        return false;
+
     auto privateConnection = openConnection();
-    if (privateConnection == nullptr)
-        return false;
+    return privateConnection != nullptr && writeOn (*privateConnection, work) == SQLITE_OK;
+}
 
-    SQLiteTransaction transaction (*privateConnection);
+int SQLLiteDB::writeOn (SQLiteConnection& connection, const std::function<void (SQLiteConnection&)>& work)
+{
+    SQLiteTransaction transaction (connection);
     if (! transaction.isActive())
-        return false;
+        return transaction.getBeginResult() != SQLITE_OK ? transaction.getBeginResult() : SQLITE_ERROR;
 
-    work (*privateConnection);
-    return transaction.commit();
+    connection.takeFailedStep();
+    work (connection);
+
+    // A step that failed (a busy lock, a trigger, a read-only file, a constraint) leaves the
+    // write incomplete: the transaction's destructor rolls all of it back.
+    if (const auto failed = connection.takeFailedStep(); failed != 0)
+        return failed;
+
+    return transaction.commit() ? SQLITE_OK : transaction.getCommitResult();
 }
 
 std::unique_ptr<SQLiteConnection> SQLLiteDB::openConnection (SQLiteConnection::Use use) const

@@ -61,8 +61,17 @@ public:
     int getBusyTimeout() const noexcept { return busyTimeoutMs; }
 
     // Runs work on a new private connection inside one write transaction. True when the
-    // transaction began and its changes reached the file; nothing is written otherwise.
+    // transaction began, every step of the work succeeded and the changes reached the file;
+    // otherwise it rolls back and nothing is written.
     bool writeInTransaction (const std::function<void (SQLiteConnection&)>& work) const;
+    // The same on a given connection; answers SQLITE_OK, or the result code of the begin, of
+    // the first failed step or of the commit. Busy and locked codes mean "try again".
+    static int writeOn (SQLiteConnection& connection, const std::function<void (SQLiteConnection&)>& work);
+
+    // True when the current file can only be read (a read-only file or folder): searches and
+    // lists work, every write is refused. The reason is a short sentence for the user.
+    bool isReadOnly() const noexcept { return readOnly; }
+    juce::String getReadOnlyReason() const;
 
     // A new private connection on the current file, null when it cannot be opened.
     std::unique_ptr<SQLiteConnection> openConnection (SQLiteConnection::Use use = SQLiteConnection::Use::byManyThreads) const;
@@ -81,6 +90,8 @@ private:
     std::atomic<int> lastInsertRowId { 0 };
     std::atomic<int> lastResultCode { 0 };
     std::atomic<int> busyTimeoutMs { defaultBusyTimeoutMs };
+    std::atomic<bool> readOnly { false };
+    juce::String readOnlyReason;
     juce::Array<SQLLiteDBClient*> clients;
     QueryThread worker;
 

@@ -10,10 +10,11 @@ SQLLiteStatement::SQLLiteStatement (const juce::String& sql, SQLLiteDB* db)
     : text (sql),
       database (db)
 {
-    if (db == nullptr || ! connection.open (db->getDatabaseFile(), db->getBusyTimeout()))
+    if (db == nullptr || db->isReadOnly() || ! connection.open (db->getDatabaseFile(), db->getBusyTimeout()))
         return;
 
     transaction = std::make_unique<SQLiteTransaction> (connection);
+    connection.takeFailedStep();
     statement = std::make_unique<SQLitePrepared> (connection, text);
 }
 
@@ -30,7 +31,11 @@ bool SQLLiteStatement::isValid() const noexcept
 int SQLLiteStatement::execute (const juce::Array<juce::var>& args)
 {
     if (! isValid())
-        return statement != nullptr ? statement->getPrepareResult() : SQLITE_CANTOPEN;
+    {
+        const auto result = statement != nullptr ? statement->getPrepareResult() : SQLITE_CANTOPEN;
+        connection.noteStepResult (result);
+        return result;
+    }
 
     statement->reset();
 
@@ -56,7 +61,8 @@ bool SQLLiteStatement::commit()
     if (transaction == nullptr)
         return false;
 
-    const auto committed = transaction->commit();
+    // One row that failed makes the whole statement fail: the rollback keeps the file as it was.
+    const auto committed = connection.takeFailedStep() == 0 && transaction->commit();
     transaction.reset();
     return committed;
 }

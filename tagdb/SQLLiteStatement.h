@@ -23,7 +23,8 @@ public:
     // runs the statement once; answers the step's SQLite result code.
     int execute (const juce::Array<juce::var>& args);
 
-    // Ends the transaction now; answers true when every row reached the file.
+    // Ends the transaction now; answers true when every row reached the file. When any row
+    // failed, nothing of the statement is written.
     bool commit();
 
     bool isValid() const noexcept;

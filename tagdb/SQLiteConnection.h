@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 struct sqlite3;
 
 // Owns one SQLite connection. Every connection waits for another connection's lock for up
@@ -29,10 +31,16 @@ public:
     };
 
     // Opens the file read-write, creating it when missing unless told otherwise; closes a
-    // previous connection first.
+    // previous connection first. A file that cannot be written opens read-only; one in a
+    // folder that cannot be written (where the log files of write-ahead logging cannot be
+    // made) opens read-only and, when it cannot be read that way, as a file nobody changes.
     bool open (const juce::File& file, int busyTimeoutMs, Use use = Use::byManyThreads, Missing missing = Missing::create);
     bool close();
     bool isOpen() const noexcept { return handle != nullptr; }
+    // True when the connection cannot write (the file, or its folder, is read-only).
+    bool isReadOnly() const;
+    // True when it was opened read-only because the file's folder cannot be written.
+    bool isInReadOnlyFolder() const noexcept { return inReadOnlyFolder; }
 
     // Runs statements that return no rows; answers the SQLite result code.
     int exec (const juce::String& sql);
@@ -40,10 +48,22 @@ public:
     juce::int64 getLastInsertRowId() const;
     juce::String getErrorMessage() const;
 
+    // The first failed step (any result but a row or the end) since the last call; 0 when
+    // every step succeeded. Write transactions use it to refuse a partly failed write.
+    void noteStepResult (int result) noexcept;
+    int takeFailedStep() noexcept { return failedStep.exchange (0); }
+
     sqlite3* get() const noexcept { return handle; }
 
+    // True when the folder can take new files, so that write-ahead logging can work in it.
+    static bool canWriteFolderOf (const juce::File& file);
+
 private:
+    bool openWith (const juce::String& name, int flags);
+
     sqlite3* handle = nullptr;
+    bool inReadOnlyFolder = false;
+    std::atomic<int> failedStep { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (SQLiteConnection)
 };

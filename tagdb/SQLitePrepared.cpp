@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 SQLitePrepared::SQLitePrepared (SQLiteConnection& connection, const juce::String& sql)
+    : owner (&connection)
 {
     if (connection.get() == nullptr)
     {
@@ -17,6 +18,7 @@ SQLitePrepared::SQLitePrepared (SQLiteConnection& connection, const juce::String
 }
 
 SQLitePrepared::SQLitePrepared (SQLiteConnection& connection, const char* utf8, int numBytes, const char** tail)
+    : owner (&connection)
 {
     if (connection.get() == nullptr)
     {
@@ -75,7 +77,9 @@ int SQLitePrepared::getParameterCount() const
 
 int SQLitePrepared::step()
 {
-    return statement != nullptr ? sqlite3_step (statement) : SQLITE_MISUSE;
+    const auto result = statement != nullptr ? sqlite3_step (statement) : prepareResult != SQLITE_OK ? prepareResult : SQLITE_MISUSE;
+    owner->noteStepResult (result);
+    return result;
 }
 
 void SQLitePrepared::reset()

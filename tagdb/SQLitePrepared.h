@@ -29,7 +29,7 @@ public:
     void bindAll (const juce::Array<juce::var>& values);
     int getParameterCount() const;
 
-    // Answers the SQLite result code of the step.
+    // Answers the SQLite result code of the step; a failed step is noted on the connection.
     int step();
     void reset();
 
@@ -43,6 +43,7 @@ public:
     const char* getUtf8 (int column, int& numBytes) const;
 
 private:
+    SQLiteConnection* owner = nullptr;
     sqlite3_stmt* statement = nullptr;
     int prepareResult = 0;
 

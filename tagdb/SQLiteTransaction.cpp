@@ -22,7 +22,8 @@ bool SQLiteTransaction::commit()
 
     // A commit that meets readers still holding old pages waits through the busy handler;
     // should it fail all the same, the destructor rolls back so that nothing half-written stays.
-    if (connection.exec ("COMMIT") != SQLITE_OK)
+    commitResult = connection.exec ("COMMIT");
+    if (commitResult != SQLITE_OK)
         return false;
 
     active = false;

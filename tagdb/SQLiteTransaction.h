@@ -12,13 +12,14 @@ public:
 
     bool isActive() const noexcept { return active; }
     int getBeginResult() const noexcept { return beginResult; }
+    int getCommitResult() const noexcept { return commitResult; }
 
     // Answers true when the changes reached the file.
     bool commit();
 
 private:
     SQLiteConnection& connection;
-    int beginResult = 0;
+    int beginResult = 0, commitResult = 0;
     bool active = false;
 
     JUCE_DECLARE_NON_COPYABLE (SQLiteTransaction)

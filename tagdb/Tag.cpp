@@ -2,7 +2,7 @@
 
 #include "Corvane.h"
 #include "SQLLiteDB.h"
-#include "SQLLiteStatement.h"
+#include "SQLitePrepared.h"
 #include "TaggedItem.h"
 #include "framework/look/PlinthLook.h"
 #include "shell/history/QwelHistory.h"
@@ -11,16 +11,13 @@
 
 namespace
 {
-void performChange (QwelHistory* history, juce::UndoableAction* action)
+bool performChange (QwelHistory* history, juce::UndoableAction* action)
 {
     if (history != nullptr)
-    {
-        history->perform (action);
-        return;
-    }
+        return history->perform (action);
 
     std::unique_ptr<juce::UndoableAction> owned (action);
-    owned->perform();
+    return owned->perform();
 }
 } // namespace
 
@@ -64,14 +61,38 @@ void Tag::assign (const Tag& other)
     setSelected (isChecked(), false, juce::dontSendNotification);
 }
 
-bool Tag::store() const
+bool Tag::store (int fields, std::function<void (bool)> applied) const
 {
     if (library == nullptr)
+    {
+        if (applied)
+            applied (false);
         return false;
+    }
 
-    SQLLiteStatement statement ("UPDATE tags SET name=?,col=?,sort=? WHERE id=?", &library->getDatabase());
-    statement.execute ({ getName(), column, sort, id });
-    return statement.commit();
+    const auto name = getName();
+    const auto tagId = id, tagColumn = column, tagSort = sort;
+
+    return library->runWrite ([=] (SQLiteConnection& connection)
+    {
+        if ((fields & nameField) != 0)
+        {
+            SQLitePrepared update (connection, "UPDATE tags SET name=? WHERE id=?");
+            update.bindText (1, name);
+            update.bindInt (2, tagId);
+            update.step();
+        }
+
+        if ((fields & placeField) != 0)
+        {
+            SQLitePrepared update (connection, "UPDATE tags SET col=?,sort=? WHERE id=?");
+            update.bindInt (1, tagColumn);
+            update.bindInt (2, tagSort);
+            update.bindInt (3, tagId);
+            update.step();
+        }
+    },
+    std::move (applied));
 }
 
 bool Tag::isChecked() const
@@ -122,33 +143,49 @@ juce::String Tag::getCheckState() const
     return carrying == selectedItems.size() ? "checked" : "semiChecked";
 }
 
-void Tag::toggleOnSelection()
+bool Tag::toggleOnSelection (std::function<void (bool)> onDone)
 {
     if (library == nullptr)
-        return;
+        return false;
 
     const auto selectedItems = library->getResults().getSelectedItems();
     juce::Array<int> ids;
+    std::vector<juce::WeakReference<TaggedItem>> shown;
 
     for (auto* item : selectedItems)
+    {
         ids.add (item->getId());
-
-    if (! selectedItems.isEmpty() && getCheckState() == "checked")
-    {
-        library->removeTagFromFiles (ids, id);
-
-        for (auto* item : selectedItems)
-            item->getTags().removeAllInstancesOf (id);
-    }
-    else
-    {
-        library->addTagToFiles (ids, id);
-
-        for (auto* item : selectedItems)
-            item->getTags().addIfNotAlreadyThere (id);
+        shown.emplace_back (item);
     }
 
-    sendChangeMessage();
+    const auto removing = ! selectedItems.isEmpty() && getCheckState() == "checked";
+    const auto tagId = id;
+
+    auto applied = [shown, removing, tagId, self = juce::WeakReference<Tag> (this), onDone = std::move (onDone)] (bool stored)
+    {
+        if (stored)
+        {
+            for (auto& item : shown)
+            {
+                if (auto* live = item.get())
+                {
+                    if (removing)
+                        live->getTags().removeAllInstancesOf (tagId);
+                    else
+                        live->getTags().addIfNotAlreadyThere (tagId);
+                }
+            }
+
+            if (auto* tag = self.get())
+                tag->sendChangeMessage();
+        }
+
+        if (onDone)
+            onDone (stored);
+    };
+
+    return removing ? library->removeTagFromFiles (ids, tagId, std::move (applied))
+                    : library->addTagToFiles (ids, tagId, std::move (applied));
 }
 
 int Tag::getItemHeight() const
@@ -156,20 +193,20 @@ int Tag::getItemHeight() const
     return PlinthLook::controlSize;
 }
 
-void Tag::renameWithUndo (Tag& tag, const juce::String& newName, QwelHistory* history)
+bool Tag::renameWithUndo (Tag& tag, const juce::String& newName, QwelHistory* history)
 {
     if (history != nullptr)
         history->beginNewTransaction ("rename tag");
 
     Tag renamed (tag);
     renamed.setName (newName);
-    performChange (history, new UndoableChange (tag, renamed));
+    return performChange (history, new UndoableChange (tag, renamed, nameField));
 }
 
-void Tag::flipWithUndo (Tag& target, Tag& dropped, QwelHistory* history)
+bool Tag::flipWithUndo (Tag& target, Tag& dropped, QwelHistory* history)
 {
     if (&target == &dropped || target.getId() == dropped.getId())
-        return;
+        return false;
 
     if (history != nullptr)
         history->beginNewTransaction ("flip tags");
@@ -187,14 +224,17 @@ void Tag::flipWithUndo (Tag& target, Tag& dropped, QwelHistory* history)
     targetIntoDropped.setColumn (droppedPlace.getColumn());
     targetIntoDropped.setSort (droppedPlace.getSort());
 
-    performChange (history, new UndoableChange (target, droppedIntoTarget));
-    performChange (history, new UndoableChange (dropped, targetIntoDropped));
+    // A flip writes the places alone: a name another instance gave either tag stays.
+    const auto first = performChange (history, new UndoableChange (target, droppedIntoTarget, placeField));
+    const auto second = performChange (history, new UndoableChange (dropped, targetIntoDropped, placeField));
+    return first && second;
 }
 
-Tag::UndoableChange::UndoableChange (Tag& liveTag, const Tag& newState)
+Tag::UndoableChange::UndoableChange (Tag& liveTag, const Tag& newState, int changedFields)
     : live (&liveTag),
       before (std::make_unique<Tag> (liveTag)),
-      after (std::make_unique<Tag> (newState))
+      after (std::make_unique<Tag> (newState)),
+      fields (changedFields)
 {
 }
 
@@ -202,27 +242,26 @@ Tag::UndoableChange::~UndoableChange() = default;
 
 bool Tag::UndoableChange::perform()
 {
-    apply (*after);
-    return true;
+    return apply (*after);
 }
 
 bool Tag::UndoableChange::undo()
 {
-    apply (*before);
-    return true;
+    return apply (*before);
 }
 
-void Tag::UndoableChange::apply (const Tag& state)
+bool Tag::UndoableChange::apply (const Tag& state)
 {
-    if (auto* tag = live.get())
+    auto shown = std::make_shared<Tag> (state);
+
+    return state.store (fields, [target = live, shown, owner = juce::WeakReference<Corvane> (state.getLibrary())] (bool stored)
     {
-        tag->assign (state);
-        tag->store();
-        return;
-    }
+        if (! stored)
+            return;
 
-    state.store();
-
-    if (auto* owner = state.getLibrary())
-        owner->reloadTags();
+        if (auto* tag = target.get())
+            tag->assign (*shown);
+        else if (auto* library = owner.get())
+            library->reloadTags();
+    });
 }

@@ -20,11 +20,21 @@ class Tag : public juce::TreeViewItem,
             public DraggableObject
 {
 public:
-    // Moves a tag from one state to another and back; stores each state in its row.
+    // The stored fields of a tag that an edit changes; a write stores only these, so that an
+    // out-of-date copy never undoes another instance's edit of the others.
+    enum Fields
+    {
+        nameField = 1,
+        placeField = 2
+    };
+
+    // Moves a tag from one state to another and back; stores the changed fields of each state
+    // in its row. The tag shows a state once it is stored; perform and undo answer false when
+    // the write was refused.
     class UndoableChange : public juce::UndoableAction
     {
     public:
-        UndoableChange (Tag& liveTag, const Tag& newState);
+        UndoableChange (Tag& liveTag, const Tag& newState, int changedFields);
         ~UndoableChange() override;
 
         bool perform() override;
@@ -32,10 +42,11 @@ public:
         int getSizeInUnits() override { return 10; }
 
     private:
-        void apply (const Tag& state);
+        bool apply (const Tag& state);
 
         juce::WeakReference<Tag> live;
         std::unique_ptr<Tag> before, after;
+        int fields;
     };
 
     Tag (Corvane* library, int id, int column, const juce::String& name, int sort);
@@ -52,8 +63,9 @@ public:
     Corvane* getLibrary() const noexcept { return library; }
 
     void assign (const Tag& other);
-    // Writes name, column and sort to the tag's row; answers true when it reached the file.
-    bool store() const;
+    // Writes the given fields to the tag's row through the library's writer; applied learns
+    // the outcome on the message thread (see Corvane::runWrite for the answer).
+    bool store (int fields, std::function<void (bool)> applied = {}) const;
 
     bool isChecked() const;
     void itemSelectionChanged (bool isNowSelected) override;
@@ -62,7 +74,9 @@ public:
     int getTotalCount() const;
     // "checked", "semiChecked" or "empty" with respect to the selected result items.
     juce::String getCheckState() const;
-    void toggleOnSelection();
+    // Links the tag to the selected files, or unlinks it when all carry it; the items and the
+    // box change once the links are stored. Answers as Corvane::runWrite.
+    bool toggleOnSelection (std::function<void (bool)> onDone = {});
 
     juce::String getIconName() const override { return "tag"; }
     juce::String getName() const override { return SimpleNamableObject::getName(); }
@@ -73,8 +87,9 @@ public:
 
     // The two commands of the tag list, each one undo transaction of the history (performed
     // at once when there is none). A flip exchanges the two tags' places in the grid.
-    static void renameWithUndo (Tag& tag, const juce::String& newName, QwelHistory* history);
-    static void flipWithUndo (Tag& target, Tag& dropped, QwelHistory* history);
+    // Both answer false when a write was refused.
+    static bool renameWithUndo (Tag& tag, const juce::String& newName, QwelHistory* history);
+    static bool flipWithUndo (Tag& target, Tag& dropped, QwelHistory* history);
 
 private:
     Corvane* library;

@@ -100,49 +100,84 @@ bool TaggedItem::load()
     return true;
 }
 
-void TaggedItem::store()
+bool TaggedItem::store (int fields, std::function<void (bool)> applied)
 {
     auto* owner = library.get();
     if (owner == nullptr)
-        return;
-
-    // An item that never read its row would otherwise blank the row's name (and path).
-    if (! loaded && id > 0)
     {
-        const auto receivedFile = file;
-        if (load() && fileChanged)
-            file = receivedFile;
+        if (applied)
+            applied (false);
+        return false;
     }
 
-    auto& database = owner->getDatabase();
     const auto path = file.getFullPathName();
+    const auto name = getName();
+    const auto rowId = id;
 
-    if (! fileChanged && file.existsAsFile())
-        if (const auto known = database.queryInt ("SELECT id FROM data WHERE path=?", { path }); known > 0)
-            id = known;
-
-    if (id < 1)
+    if (rowId < 1)
     {
-        owner->queryWithArgs ("INSERT INTO data (path,type,name,date) VALUES (?,?,?, current_timestamp )",
-                      { path, owner->detectType (file), getName() });
+        // An item without a row takes the row of its path, made when there is none.
+        const auto detected = owner->detectType (file);
+        auto newId = std::make_shared<juce::int64> (0);
 
-        if (database.getLastResultCode() == SQLITE_DONE)
-            id = database.getLastInsertRowId();
+        return owner->runWrite ([path, name, detected, newId] (SQLiteConnection& connection)
+        {
+            SQLitePrepared insert (connection, "INSERT OR IGNORE INTO data (path,type,name,date) VALUES (?,?,?, current_timestamp)");
+            insert.bindText (1, path);
+            insert.bindText (2, detected);
+            insert.bindText (3, name);
+            insert.step();
+
+            SQLitePrepared select (connection, "SELECT id FROM data WHERE path=?");
+            select.bindText (1, path);
+            if (select.step() == SQLITE_ROW)
+                *newId = select.getInt64 (0);
+        },
+        [self = juce::WeakReference<TaggedItem> (this), newId, applied = std::move (applied)] (bool stored)
+        {
+            if (auto* item = self.get(); item != nullptr && stored)
+                item->id = (int) *newId;
+            if (applied)
+                applied (stored);
+        });
     }
-    else
+
+    return owner->runWrite ([path, name, rowId, fields] (SQLiteConnection& connection)
     {
-        owner->queryWithArgs ("UPDATE data SET path=?, name=? WHERE id=?", { path, getName(), id });
-    }
+        if ((fields & pathField) != 0)
+        {
+            SQLitePrepared update (connection, "UPDATE data SET path=? WHERE id=?");
+            update.bindText (1, path);
+            update.bindInt (2, rowId);
+            update.step();
+        }
 
-    owner->getResults().restartSearch();
-    fileChanged = false;
+        if ((fields & nameField) != 0)
+        {
+            SQLitePrepared update (connection, "UPDATE data SET name=? WHERE id=?");
+            update.bindText (1, name);
+            update.bindInt (2, rowId);
+            update.step();
+        }
+    },
+    std::move (applied));
 }
 
 void TaggedItem::receiveFile (const juce::File& newFile)
 {
-    file = newFile;
-    fileChanged = true;
-    store();
+    // A relink writes the path alone, and the item shows it once it is stored.
+    TaggedItem relinked (*this);
+    relinked.file = newFile;
+    relinked.loaded = true;
+
+    relinked.store (pathField, [self = juce::WeakReference<TaggedItem> (this), newFile] (bool stored)
+    {
+        if (auto* item = self.get(); item != nullptr && stored)
+        {
+            item->file = newFile;
+            item->sendChangeMessage();
+        }
+    });
 }
 
 void TaggedItem::locate()
@@ -180,11 +215,7 @@ TaggedItem::UndoableDeleteAction::UndoableDeleteAction (const juce::Array<int>& 
 bool TaggedItem::UndoableDeleteAction::setDeleted (int flag)
 {
     auto* owner = library.get();
-    if (owner == nullptr)
-        return false;
-
-    owner->markDeleted (ids, flag != 0);
-    return true;
+    return owner != nullptr && owner->markDeleted (ids, flag != 0);
 }
 
 TaggedItem::UndoableChangeAction::UndoableChangeAction (TaggedItem& liveItem, const TaggedItem& changed)
@@ -193,18 +224,40 @@ TaggedItem::UndoableChangeAction::UndoableChangeAction (TaggedItem& liveItem, co
     liveItem.prepare();
     before = std::make_unique<TaggedItem> (liveItem);
     after = std::make_unique<TaggedItem> (changed);
+
+    if (before->getFile() != after->getFile())
+        fields |= pathField;
+    if (before->getName() != after->getName())
+        fields |= nameField;
 }
 
 TaggedItem::UndoableChangeAction::~UndoableChangeAction() = default;
 
 bool TaggedItem::UndoableChangeAction::apply (TaggedItem& state)
 {
-    state.store();
+    // An edit that changes nothing stores nothing.
+    if (fields == 0)
+        return true;
 
-    if (auto* item = live.get())
-        item->copyFrom (state);
-    else if (auto* owner = state.getLibrary())
-        owner->getResults().restartSearch();
+    const auto shownFile = state.getFile();
+    const auto shownName = state.getName();
+    const auto changed = fields;
 
-    return true;
+    return state.store (changed, [target = live, owner = juce::WeakReference<Corvane> (state.getLibrary()), shownFile, shownName, changed] (bool stored)
+    {
+        if (! stored)
+            return;
+
+        if (auto* item = target.get())
+        {
+            if ((changed & pathField) != 0)
+                item->setFile (shownFile);
+            if ((changed & nameField) != 0)
+                item->setName (shownName);
+        }
+        else if (auto* library = owner.get())
+        {
+            library->getResults().restartSearch();
+        }
+    });
 }

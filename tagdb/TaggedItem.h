@@ -32,7 +32,10 @@ public:
         juce::Array<int> ids;
     };
 
-    // Stores a changed copy of an item (a rename, a relink) and the state before on undo.
+    // Stores a changed copy of an item (a rename, a relink) and the state before on undo:
+    // only the fields in which the two differ, so that an out-of-date copy never undoes
+    // another instance's edit of the others. The live item shows a state once it is stored;
+    // perform and undo answer false when the write was refused.
     class UndoableChangeAction : public juce::UndoableAction
     {
     public:
@@ -48,6 +51,14 @@ public:
 
         juce::WeakReference<TaggedItem> live;
         std::unique_ptr<TaggedItem> before, after;
+        int fields = 0;
+    };
+
+    // The stored fields of an item that an edit changes.
+    enum Fields
+    {
+        pathField = 1,
+        nameField = 2
     };
 
     TaggedItem (Corvane* library, int id, const juce::String& type, double rating);
@@ -73,8 +84,10 @@ public:
 
     // Reads path, name and type from the row; false (and unloaded) when there is no row.
     bool load();
-    // Writes the file and the name to the item's row, or to a new row when it has none.
-    void store();
+    // Writes the given fields to the item's row through the library's writer, or a new row
+    // when it has none; applied learns the outcome on the message thread. Answers as
+    // Corvane::runWrite.
+    bool store (int fields, std::function<void (bool)> applied = {});
     void setFile (const juce::File& newFile) { file = newFile; }
     void receiveFile (const juce::File& newFile) override;
     // Offers a missing file to the folder list, which hands a found file back.
@@ -87,7 +100,6 @@ private:
     juce::Array<int> tags;
     double rating = 0.0;
     bool loaded = false;
-    bool fileChanged = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TaggedItem)
 };

@@ -199,7 +199,7 @@ TEST_F (LibraryTest, RatingsAreWrittenToRowsAndItems)
     EXPECT_EQ (Corvane::escapeQuotes ("it's 'x'"), "it''s ''x''");
 }
 
-TEST_F (LibraryTest, OrphanLinksGoAtDestructionButDeletedFilesKeepTheirs)
+TEST_F (LibraryTest, OrphanLinksGoAtTheNextOpenButDeletedFilesKeepTheirs)
 {
     library->addFiles ({ writeWav (temp / "kept.wav").getFullPathName(), writeWav (temp / "deleted.wav").getFullPathName() }, { 1 });
     const auto deletedId = idOf (temp / "deleted.wav");
@@ -210,6 +210,8 @@ TEST_F (LibraryTest, OrphanLinksGoAtDestructionButDeletedFilesKeepTheirs)
     }
 
     library.reset();
+    library = makeLibrary (dbFile);
+    ASSERT_TRUE (pumpUntil ([this] { return ! library->hasPendingWrites(); }, 10000));
 
     RawDatabase db (dbFile);
     EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files"), 2);

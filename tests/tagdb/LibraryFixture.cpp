@@ -109,7 +109,14 @@ LibraryTest::~LibraryTest()
 std::unique_ptr<Corvane> LibraryTest::makeLibrary (const juce::File& file)
 {
     file.create();
-    return std::make_unique<Corvane> (file, tagsFile);
+    auto made = std::make_unique<Corvane> (file, tagsFile);
+    // Most tests read the file right after an edit: the message thread waits for each write.
+    // The tests of the writer itself set the interface's short wait back.
+    made->setInterfaceWait (60000);
+    // Tests write the file behind the library's back: a reload at a moment of the timer's
+    // choosing would race their clicks and searches. The tests of that reload switch it on.
+    made->setChangeWatchInterval (0);
+    return made;
 }
 
 juce::StringArray LibraryTest::resultPaths()

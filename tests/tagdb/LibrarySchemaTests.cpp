@@ -86,7 +86,7 @@ TEST_F (LibraryTest, TagsLoadByDescendingSortIntoTheirColumns)
     }
 }
 
-TEST_F (LibraryTest, MismatchedDataTableIsRecreatedWhileTagsAndLinksStay)
+TEST_F (LibraryTest, MismatchedDataTableIsRecreatedWhileTagsAndLinkTableStay)
 {
     library.reset();
     {
@@ -103,7 +103,11 @@ TEST_F (LibraryTest, MismatchedDataTableIsRecreatedWhileTagsAndLinksStay)
     EXPECT_EQ (db.count ("SELECT count(*) FROM data"), 0);
     EXPECT_EQ (db.value ("SELECT name FROM tags WHERE id = 1"), "renamed");
     EXPECT_EQ (db.count ("SELECT count(*) FROM tags"), 151);
-    EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files"), 1);
+    EXPECT_EQ (db.value ("SELECT sql FROM sqlite_master WHERE name = 'tags_files'"), createStatements[2]);
+    // The link's file went with the old table: the sweep at opening removes the link, so that
+    // no file added later inherits it.
+    ASSERT_TRUE (pumpUntil ([this] { return ! library->hasPendingWrites(); }, 10000));
+    EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files"), 0);
 }
 
 TEST_F (LibraryTest, MissingDefaultTagsFileGivesTheShippedListWithoutAsking)
