@@ -93,6 +93,7 @@ Corvane::Corvane (const juce::File& databaseFile, const juce::File& tagsFile)
 
 Corvane::~Corvane()
 {
+    deferredFilterChange.cancel();
     listenToFilters (false);
     results.removeChangeListener (this);
     random.removeListener (this);
@@ -119,10 +120,10 @@ void Corvane::listenToFilters (bool shouldListen)
     }
 }
 
-void Corvane::filterChanged()
+void Corvane::filterChanged (bool typesChanged)
 {
     results.restartSearch();
-    grid.requestCountUpdate (false);
+    grid.requestCountUpdate (typesChanged);
 }
 
 void Corvane::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -138,9 +139,12 @@ void Corvane::changeListenerCallback (juce::ChangeBroadcaster* source)
         filterChanged();
 }
 
-void Corvane::parameterChanged (Parameter*)
+void Corvane::parameterChanged (Parameter* parameter)
 {
-    filterChanged();
+    if (parameter != &random)
+        typeChangePending = true;
+
+    deferredFilterChange.request();
 }
 
 void Corvane::selectionChanged()

@@ -7,6 +7,7 @@
 #include "TagCollection.h"
 #include "TagGrit.h"
 #include "TypeFilter.h"
+#include "framework/object/CoalescedCall.h"
 #include "framework/object/PropertySource.h"
 #include "framework/object/SimpleNamableObject.h"
 #include "framework/object/XmlAble.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class BackgroundFileAdder;
 
@@ -24,7 +26,7 @@ class BackgroundFileAdder;
 // tag grid, the result list and the file types. Every store operation runs on the message
 // thread; the file may be shared with other instances, whose locks are waited for. It wires
 // the filters to the search: every change of a filter restarts the search and refreshes the
-// filtered tag counts, every change of the stored data the totals too.
+// filtered tag counts, every change of the stored data or of the file types the totals too.
 class Corvane : public juce::ChangeListener,
                 public virtual juce::ChangeBroadcaster,
                 public SQLLiteDBClient,
@@ -157,7 +159,9 @@ private:
     bool fillDefaultTags();
     bool runForEachId (const juce::String& sql, const juce::Array<int>& fileIds);
     void reportProgress (double progress);
-    void filterChanged();
+    // Restarts the search and refreshes the filtered counts; after a change of the file types
+    // the totals too, since they count the files of the enabled types.
+    void filterChanged (bool typesChanged = false);
     void listenToFilters (bool shouldListen);
     juce::Array<Parameter*> getSavedParameters();
 
@@ -180,6 +184,11 @@ private:
     AddFilesTimes lastAddTimes;
     std::unique_ptr<BackgroundFileAdder> backgroundAdder;
     std::function<void (bool)> onBackgroundAddDone;
+
+    // Parameter listeners are told synchronously, often while a control holds the frame's edit
+    // lock: they only signal, and the search restarts here, on the message thread.
+    bool typeChangePending = false;
+    CoalescedCall deferredFilterChange { [this] { filterChanged (std::exchange (typeChangePending, false)); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Corvane)
     JUCE_DECLARE_NON_COPYABLE (Corvane)

@@ -13,23 +13,6 @@ namespace
 {
 using corvane::test::RawDatabase;
 
-// Enough files that a count pass and a search take a while, so that an instance is still busy
-// with them when a host drops it.
-void fillDefaultLibrary (int numFiles)
-{
-    const auto file = Corvane::getDefaultDatabaseFile();
-    {
-        // Makes the file with its tables, as the first instance would.
-        Corvane library (file);
-    }
-
-    RawDatabase db (file);
-    db.exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + juce::String (numFiles) + ") "
-             "INSERT INTO data (name,path,type,quality) SELECT 'f' || i, '/lifetime/' || i || '.wav', 'WAV file', 0 FROM n");
-    db.exec ("INSERT INTO tags_files (file,tag) SELECT id, 1 + id % 7 FROM data");
-    db.exec ("INSERT INTO tags_files (file,tag) SELECT id, 8 + id % 5 FROM data WHERE id % 3 = 0");
-}
-
 // Instances handed from the thread that made them to the one that deletes them.
 class Handover
 {
@@ -62,7 +45,9 @@ private:
 // too), and dropping an instance never waits long.
 TEST (InstanceLifetime, InstancesComeAndGoOnHostThreadsWhileTheirLibraryIsBusy)
 {
-    fillDefaultLibrary (20000);
+    // Enough files that a count pass and a search take a while, so that an instance is still
+    // busy with them when a host drops it.
+    corvane::test::fillLibrary (Corvane::getDefaultDatabaseFile(), 20000);
 
     juce::MemoryBlock state;
     {
