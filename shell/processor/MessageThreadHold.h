@@ -15,9 +15,6 @@ public:
     MessageThreadHold();
     ~MessageThreadHold();
 
-    // True when this hold keeps the message thread waiting (not merely where it is already out).
-    bool isHolding() const noexcept { return lock != nullptr; }
-
 private:
     std::unique_ptr<juce::MessageManagerLock> lock;
 
