@@ -11,10 +11,15 @@ packages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# With --test: what the tests need to run headless and to load the plug-ins in real hosts, and
-# what the plug-in validators need (a window manager for JUCE's editor, xprop, lilv's tools).
+# With --test: what the tests need to run headless and to load the plug-ins in real hosts.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth imagemagick libgl1-mesa-dri lilv-utils ardour openbox x11-utils libelf1)
+  packages+=(xvfb xauth imagemagick libgl1-mesa-dri lilv-utils ardour)
+fi
+
+# With --test also what the plug-in validators that CI runs need: a window manager for JUCE's
+# editor windows, xprop, and lilv's tools.
+if [ "${1:-}" = "--test" ]; then
+  packages+=(openbox x11-utils libelf1)
 fi
 missing=()
 for p in "${packages[@]}"; do
