@@ -17,6 +17,12 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth imagemagick libgl1-mesa-dri lilv-utils ardour
              xdotool python3-gi gir1.2-gtk-3.0)
 fi
+
+# With --test also what the plug-in validators that CI runs need: a window manager for JUCE's
+# editor windows, xprop, and lilv's tools.
+if [ "${1:-}" = "--test" ]; then
+  packages+=(openbox x11-utils libelf1)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -96,6 +96,7 @@ Corvane::Corvane (const juce::File& databaseFile, const juce::File& tagsFile)
 
 Corvane::~Corvane()
 {
+    deferredFilterChange.cancel();
     listenToFilters (false);
     results.removeChangeListener (this);
     random.removeListener (this);
@@ -124,10 +125,10 @@ void Corvane::listenToFilters (bool shouldListen)
     }
 }
 
-void Corvane::filterChanged()
+void Corvane::filterChanged (bool typesChanged)
 {
     results.restartSearch();
-    grid.requestCountUpdate (false);
+    grid.requestCountUpdate (typesChanged);
 }
 
 void Corvane::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -185,9 +186,12 @@ void Corvane::reloadAfterOutsideChange()
     results.restartSearch();
 }
 
-void Corvane::parameterChanged (Parameter*)
+void Corvane::parameterChanged (Parameter* parameter)
 {
-    filterChanged();
+    if (parameter != &random)
+        typeChangePending = true;
+
+    deferredFilterChange.request();
 }
 
 void Corvane::selectionChanged()

@@ -9,6 +9,7 @@
 #include "TagCollection.h"
 #include "TagGrit.h"
 #include "TypeFilter.h"
+#include "framework/object/CoalescedCall.h"
 #include "framework/object/PropertySource.h"
 #include "framework/object/SimpleNamableObject.h"
 #include "framework/object/XmlAble.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class BackgroundFileAdder;
 
@@ -29,7 +31,7 @@ class BackgroundFileAdder;
 // waits for one only briefly (what it shows changes once the write is stored); writes of
 // other connections are noticed and reloaded. It wires the filters to the search: every
 // change of a filter restarts the search and refreshes the filtered tag counts, every change
-// of the stored data the totals too.
+// of the stored data or of the file types the totals too.
 class Corvane : public juce::ChangeListener,
                 public virtual juce::ChangeBroadcaster,
                 public SQLLiteDBClient,
@@ -201,7 +203,9 @@ private:
     bool fillDefaultTags();
     bool runForEachId (const juce::String& sql, const juce::Array<int>& fileIds, std::function<void (bool)> onDone);
     void reportProgress (double progress);
-    void filterChanged();
+    // Restarts the search and refreshes the filtered counts; after a change of the file types
+    // the totals too, since they count the files of the enabled types.
+    void filterChanged (bool typesChanged = false);
     void listenToFilters (bool shouldListen);
     juce::Array<Parameter*> getSavedParameters();
 
@@ -238,6 +242,11 @@ private:
     double refusedRating = -1.0;
     // Made once here, so that writes asked for on other threads can copy it safely.
     juce::WeakReference<Corvane> self;
+
+    // Parameter listeners are told synchronously, often while a control holds the frame's edit
+    // lock: they only signal, and the search restarts here, on the message thread.
+    bool typeChangePending = false;
+    CoalescedCall deferredFilterChange { [this] { filterChanged (std::exchange (typeChangePending, false)); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Corvane)
     JUCE_DECLARE_NON_COPYABLE (Corvane)

@@ -58,6 +58,8 @@ public:
     juce::Array<int> orderByRarity (juce::Array<int> tags) const;
     // How often the counts were recomputed, filtered and totals.
     int getFilteredUpdateCount() const noexcept { return filteredUpdates; }
+    // True while a count update is queued or waits for the counts of a running search.
+    bool isCountUpdatePending() const noexcept { return countUpdater.isUpdatePending() || filteredCountsPending; }
     int getTotalsUpdateCount() const noexcept { return totalsUpdates; }
 
     int getRows() const;

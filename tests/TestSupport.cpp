@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace juce
@@ -73,6 +75,20 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+bool drainMessages (int rounds, int timeoutMs)
+{
+    // The message queue runs in order: a marker posted now arrives after everything before it.
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto arrived = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+
+        if (! pumpUntil ([arrived] { return arrived->load(); }, timeoutMs))
+            return false;
     }
 
     return true;

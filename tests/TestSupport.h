@@ -29,4 +29,8 @@ private:
 
 // Runs the message loop until the condition holds or the time runs out; answers the condition.
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
+
+// Runs every message queued so far, then those that they queued, rounds deep; false when a
+// round did not come through within the time.
+bool drainMessages (int rounds = 3, int timeoutMs = 10000);
 } // namespace corvane::test

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "TeardownHold.h"
 #include "framework/parameters/ParameterList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The processor the hosts see, with neutral answers to every host query, the list of
-// host-visible parameters and the state chunk as XML.
-class AudioProcessorLight : public juce::AudioPluginInstance
+// host-visible parameters and the state chunk as XML. Hosts create, restore and delete it on
+// threads of their own (TeardownHold).
+class AudioProcessorLight : public virtual TeardownHold,
+                            public juce::AudioPluginInstance
 {
 public:
     AudioProcessorLight();

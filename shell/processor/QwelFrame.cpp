@@ -1,6 +1,7 @@
 #include "QwelFrame.h"
 
 #include "AudioFormatManagerEx.h"
+#include "MessageThreadHold.h"
 #include "framework/product/Product.h"
 #include "shell/editor/QwelFrameGUI.h"
 
@@ -45,6 +46,7 @@ QwelFrame::QwelFrame()
 
 QwelFrame::~QwelFrame()
 {
+    holdMessageThreadUntilGone();
     setApplicationCommandManagerToWatch (nullptr);
     product.reset();
 }
@@ -105,6 +107,8 @@ void QwelFrame::setFullscreen (bool shouldBeFullscreen)
 
 std::unique_ptr<juce::XmlElement> QwelFrame::createStateXml()
 {
+    // Hosts ask on threads of their own; the model is the message thread's.
+    const MessageThreadHold hold;
     auto xml = std::make_unique<juce::XmlElement> (getName());
 
     if (auto mappings = getKeyMappings()->createXml (true))
@@ -129,6 +133,10 @@ void QwelFrame::restoreStateFromXml (const juce::XmlElement& xml)
     // A chunk of another product is not ours to read.
     if (! xml.hasTagName (getName()))
         return;
+
+    // The restore restarts the search and sends change messages: the message thread waits
+    // until it is done.
+    const MessageThreadHold hold;
 
     guiWidth = readSize (xml, "guiw", guiWidth);
     guiHeight = readSize (xml, "guih", guiHeight);

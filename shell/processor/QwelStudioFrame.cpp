@@ -7,6 +7,7 @@ QwelStudioFrame::QwelStudioFrame() = default;
 
 QwelStudioFrame::~QwelStudioFrame()
 {
+    holdMessageThreadUntilGone();
     audioOutputPort = nullptr;
     routingWeb.setRootNode (nullptr);
     product.reset();

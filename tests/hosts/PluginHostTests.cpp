@@ -1,10 +1,17 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as a host would,
 // without linking the plug-in's classes.
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -142,6 +149,38 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format
     return instance;
 }
 
+// The library every instance opens: the default one below the test's data folder.
+juce::File defaultLibrary()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("CORVANE_USER_DATA_DIR", {}))
+        .getChildFile ("Qwel/Corvane/default.db");
+}
+
+// Enough files that a count pass and a search take a while, so that an instance is still busy
+// with them when the host drops it.
+bool fillLibrary (const juce::File& file, int numFiles)
+{
+    sqlite3* db = nullptr;
+    const auto opened = sqlite3_open (file.getFullPathName().toRawUTF8(), &db) == SQLITE_OK;
+    sqlite3_busy_timeout (db, 10000);
+    const auto sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + juce::String (numFiles) + ") "
+                     "INSERT OR IGNORE INTO data (name,path,type,quality) SELECT 'f' || i, '/hosted/' || i || '.wav', 'WAV file', 0 FROM n;"
+                     "INSERT OR IGNORE INTO tags_files (file,tag) SELECT id, 1 + id % 7 FROM data;"
+                     "INSERT OR IGNORE INTO tags_files (file,tag) SELECT id, 8 + id % 5 FROM data WHERE id % 3 = 0;";
+    const auto filled = opened && sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close (db);
+    return filled;
+}
+
+void onMessageThread (std::function<void()> call)
+{
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread ([] (void* c) -> void*
+    {
+        (*static_cast<std::function<void()>*> (c))();
+        return nullptr;
+    }, &call);
+}
+
 float peak (const juce::AudioBuffer<float>& buffer, int channel)
 {
     return buffer.getMagnitude (channel, 0, buffer.getNumSamples());
@@ -259,6 +298,112 @@ TEST_P (HostedPlugin, StateTravelsThroughTheWrapperIntoASecondInstance)
     juce::MidiBuffer midi;
     second->processBlock (buffer, midi);
     EXPECT_EQ (peak (buffer, 0), before);
+}
+
+// Hosts create, restore and delete instances on threads of their own, in any number and order,
+// while each instance's message thread (the wrapper's own) runs its count updates, searches and
+// change messages. Nothing may run on a part of an instance that is gone.
+TEST_P (HostedPlugin, InstancesComeAndGoOnHostThreadsWhileTheirLibraryIsBusy)
+{
+    juce::MemoryBlock state;
+    {
+        auto first = load (*format, identifier);
+        ASSERT_NE (first, nullptr);
+        first->getStateInformation (state);
+    }
+    ASSERT_TRUE (fillLibrary (defaultLibrary(), 20000));
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format->findAllTypesForFile (types, identifier);
+    ASSERT_FALSE (types.isEmpty());
+    const auto description = *types[0];
+
+    constexpr int numHosts = 3, perHost = 6;
+    std::mutex handoverLock;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> handover[numHosts];
+    std::atomic<int> made { 0 }, deleted { 0 }, hostsDone { 0 };
+    std::atomic<double> longestDelete { 0.0 };
+
+    const auto drop = [&] (std::unique_ptr<juce::AudioPluginInstance> p)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        p.reset();
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        for (auto seen = longestDelete.load(); took > seen && ! longestDelete.compare_exchange_weak (seen, took);) {}
+        ++deleted;
+    };
+
+    const auto takeOne = [&] (int host)
+    {
+        const std::lock_guard<std::mutex> lock (handoverLock);
+        std::unique_ptr<juce::AudioPluginInstance> p;
+        if (! handover[host].empty())
+        {
+            p = std::move (handover[host].back());
+            handover[host].pop_back();
+        }
+        return p;
+    };
+
+    std::vector<std::thread> hosts;
+    for (int h = 0; h < numHosts; ++h)
+    {
+        hosts.emplace_back ([&, h]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < perHost; ++i)
+            {
+                // JUCE's hosting builds the instance on this process's message thread; for the
+                // plug-in that is a host thread like any other.
+                juce::String error;
+                auto p = format->createInstanceFromDescription (description, 48000.0, 256, error);
+                if (p == nullptr)
+                    continue;
+                ++made;
+
+                // JUCE's hosting wants the state and the set-up on this process's message thread.
+                onMessageThread ([&]
+                {
+                    if (i % 2 == 1)
+                        p->setStateInformation (state.getData(), (int) state.getSize());
+
+                    p->prepareToPlay (48000.0, 256);
+                });
+                buffer.clear();
+                p->processBlock (buffer, midi);
+
+                // Every other instance is deleted by the next host, whenever it gets to it.
+                if (i % 2 == 0)
+                {
+                    const std::lock_guard<std::mutex> lock (handoverLock);
+                    handover[(h + 1) % numHosts].push_back (std::move (p));
+                }
+                else
+                {
+                    drop (std::move (p));
+                }
+
+                while (auto other = takeOne (h))
+                    drop (std::move (other));
+            }
+
+            ++hostsDone;
+        });
+    }
+
+    EXPECT_TRUE (corvane::test::pumpUntil ([&] { return hostsDone.load() == numHosts; }, 300000));
+    for (auto& t : hosts)
+        t.join();
+
+    for (int h = 0; h < numHosts; ++h)
+        while (auto p = takeOne (h))
+            drop (std::move (p));
+
+    EXPECT_EQ (made.load(), numHosts * perHost);
+    EXPECT_EQ (deleted.load(), numHosts * perHost);
+    std::cout << "longest delete of an instance: " << longestDelete.load() << " ms" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P (

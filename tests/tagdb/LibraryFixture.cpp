@@ -69,6 +69,21 @@ bool RawDatabase::isWriteLocked()
     return locked;
 }
 
+void fillLibrary (const juce::File& databaseFile, int numFiles)
+{
+    if (! databaseFile.existsAsFile())
+    {
+        databaseFile.create();
+        const Corvane library (databaseFile);
+    }
+
+    RawDatabase db (databaseFile);
+    db.exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + juce::String (numFiles) + ") "
+             "INSERT OR IGNORE INTO data (name,path,type,quality) SELECT 'f' || i, '/filled/' || i || '.wav', 'WAV file', 0 FROM n");
+    db.exec ("INSERT OR IGNORE INTO tags_files (file,tag) SELECT id, 1 + id % 7 FROM data");
+    db.exec ("INSERT OR IGNORE INTO tags_files (file,tag) SELECT id, 8 + id % 5 FROM data WHERE id % 3 = 0");
+}
+
 juce::File writeWav (const juce::File& file, int numSamples)
 {
     file.getParentDirectory().createDirectory();

@@ -32,6 +32,10 @@ private:
     std::unique_ptr<Handle> handle;
 };
 
+// Adds numbered rows (not files on disk) with one to two tags each to a library's file, and
+// makes the file with its tables first when there is none.
+void fillLibrary (const juce::File& databaseFile, int numFiles);
+
 // Writes a short stereo WAV file (creating its folder).
 juce::File writeWav (const juce::File& file, int numSamples = 64);
 // Writes bytes that are not audio under any name.

@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "tagdb/TaggedItem.h"
+#include "tagdb/TaggedFLACFile.h"
 #include "tagdb/TaggedWAVFile.h"
 #include "framework/parameters/Translate.h"
 
@@ -36,11 +37,20 @@ protected:
 
     Results& results() { return library->getResults(); }
 
-    // Lets the search finish and every pending message arrive.
+    // Lets the search finish and every message it and the counts sent arrive.
     void settle()
     {
-        pumpUntil ([this] { return ! results().isThreadRunning(); }, 10000);
-        pumpUntil ([] { return false; }, 30);
+        const auto busy = [this] { return results().isThreadRunning() || library->getGrid().isCountUpdatePending(); };
+
+        for (int round = 0; round < 50; ++round)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return ! busy(); }, 10000));
+            ASSERT_TRUE (drainMessages());
+            if (! busy())
+                return;
+        }
+
+        FAIL() << "the library never settled";
     }
 
     // Stores ratings by row and searches again, so that the items carry them.
@@ -65,36 +75,76 @@ protected:
 };
 } // namespace
 
-TEST_F (LibraryObjectTest, EachFilterChangeRestartsOnceAndRefreshesOnlyTheFilteredCounts)
+// The totals count the files of the enabled types: only a type change recounts them.
+TEST_F (LibraryObjectTest, EachFilterChangeRestartsOnceAndRefreshesTheCountsItChanges)
 {
     auto& grid = library->getGrid();
     auto* wav = library->getTypeFilter ("WAV file");
     ASSERT_NE (wav, nullptr);
 
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        { "search text", [&] { library->getNameFilter().setName ("f1"); } },
-        { "type filter", [&] { wav->getParameter().setValue (nullptr, {}, true, 1.0); } },
-        { "random", [&] { library->getRandom().setValue (nullptr, {}, true, 1.0); } },
-        { "quality filter", [&] { grid.getQualityFilter().setValue (nullptr, {}, true, 0.5); } },
-        { "unrated switch", [&] { grid.getUnratedSwitch().setValue (nullptr, {}, true, 1.0); } },
-        { "checked tags", [&] { grid.getCheckedTags().addToSelection (1); } },
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        int totalsUpdates;
+    } changes[] = {
+        { "search text", [&] { library->getNameFilter().setName ("f1"); }, 0 },
+        { "type filter", [&] { wav->getParameter().setValue (nullptr, {}, true, 1.0); }, 1 },
+        { "random", [&] { library->getRandom().setValue (nullptr, {}, true, 1.0); }, 0 },
+        { "quality filter", [&] { grid.getQualityFilter().setValue (nullptr, {}, true, 0.5); }, 0 },
+        { "unrated switch", [&] { grid.getUnratedSwitch().setValue (nullptr, {}, true, 1.0); }, 0 },
+        { "checked tags", [&] { grid.getCheckedTags().addToSelection (1); }, 0 },
     };
 
-    for (auto& [name, change] : changes)
+    for (auto& c : changes)
     {
-        SCOPED_TRACE (name);
+        SCOPED_TRACE (c.name);
         settle();
         const auto searches = results().getSearchCount();
         const auto filtered = grid.getFilteredUpdateCount();
         const auto totals = grid.getTotalsUpdateCount();
 
-        change();
+        c.change();
         settle();
 
         EXPECT_EQ (results().getSearchCount(), searches + 1);
         EXPECT_EQ (grid.getFilteredUpdateCount(), filtered + 1);
-        EXPECT_EQ (grid.getTotalsUpdateCount(), totals);
+        EXPECT_EQ (grid.getTotalsUpdateCount(), totals + c.totalsUpdates);
     }
+}
+
+// No tag reads more filtered files than files in all: switching a type back on after the data
+// changed recounts the totals with it.
+TEST_F (LibraryObjectTest, TotalsFollowTheTypeFilterSoNoTagReadsMoreFilteredThanTotal)
+{
+    library->registerFileType (new TaggedFLACFile(), &preview);
+    auto& grid = library->getGrid();
+    RawDatabase (dbFile).exec ("INSERT INTO data (name,path,type,quality) VALUES "
+                               "('a','/t/a.flac','FLAC file',0),('b','/t/b.flac','FLAC file',0)");
+    const auto flacIds = RawDatabase (dbFile).rows ("SELECT id FROM data WHERE type='FLAC file'");
+    ASSERT_EQ (flacIds.size(), 2);
+    RawDatabase (dbFile).exec ("INSERT INTO tags_files (file,tag) VALUES (" + flacIds[0] + ",5),(" + flacIds[1] + ",5)");
+
+    for (auto* filter : library->getTypeFilters())
+        filter->getParameter().setValue (nullptr, {}, true, 1.0);
+    settle();
+    auto* flac = library->getTypeFilter ("FLAC file");
+    ASSERT_NE (flac, nullptr);
+    flac->getParameter().setValue (nullptr, {}, true, 0.0);
+    settle();
+
+    // A WAV file gets the tag: a data change, counted with FLAC off.
+    const auto wavId = results().getItem (0)->getId();
+    ASSERT_TRUE (library->addTagToFiles ({ wavId }, 5));
+    settle();
+
+    flac->getParameter().setValue (nullptr, {}, true, 1.0);
+    settle();
+
+    EXPECT_EQ (grid.getFilteredCounts()[5], 3);
+    EXPECT_EQ (grid.getTotalCounts()[5], 3);
+    for (juce::HashMap<int, int>::Iterator i (grid.getFilteredCounts()); i.next();)
+        EXPECT_LE (i.getValue(), grid.getTotalCounts()[i.getKey()]) << "tag " << i.getKey();
 }
 
 TEST_F (LibraryObjectTest, ListenOffLeavesRatingAndPreviewAlone)

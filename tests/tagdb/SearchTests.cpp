@@ -392,8 +392,8 @@ TEST_F (SearchTest, FilteredCountsComeFromTheSearchOfTheSameFilter)
     // A data change is counted afresh, though the search stays as it was.
     library->getNameFilter().setName ("");
     grid.getCheckedTags().deselectAll();
+    ASSERT_TRUE (drainMessages());
     finishSearch();
-    pumpUntil ([] { return false; }, 50);
     library->addTagToFiles ({ a }, 4);
     grid.updateCounts (true);
     EXPECT_EQ (grid.getFilteredCounts()[4], 2);
