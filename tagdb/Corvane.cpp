@@ -99,9 +99,10 @@ Corvane::~Corvane()
     for (auto* filter : typeFilters)
         filter->getParameter().removeListener (this);
 
-    backgroundAdder.reset();
+    // A running add is cancelled and waited for only briefly; its committed chunks stay. The
+    // clean-up of orphan links waits for the next open.
+    BackgroundFileAdder::finish (std::move (backgroundAdder), 100);
     results.stopSearch();
-    removeOrphanLinks();
     masterReference.clear();
 }
 
@@ -273,6 +274,9 @@ bool Corvane::openDatabase (const juce::File& file)
 
     const juce::ScopedLock sl (database.getLock());
 
+    // Left over from the last session; before the tables are tested, so that links of a table
+    // recreated now stay as they are.
+    removeOrphanLinks();
     ensureTable (dataTable.check, dataTable.drop, dataTable.create);
 
     if (ensureTable (tagsTable.check, tagsTable.drop, tagsTable.create))
@@ -351,12 +355,13 @@ bool Corvane::addFiles (const juce::StringArray& paths, juce::Array<int> tagIds)
     results.stopSearch();
     results.clear();
 
-    juce::OwnedArray<TaggedItem> items;
+    juce::Array<AddedFile> added;
     AddFilesTimes times;
-    FileAdder adder (*this, [this] (double p) { reportProgress (p); });
-    const auto succeeded = adder.addAll (paths, tagIds, items, times);
+    FileAdder adder (database.getDatabaseFile(), database.getBusyTimeout(), [this] (double p) { reportProgress (p); }, {},
+                     addStepHook);
+    const auto succeeded = adder.addAll (paths, tagIds, added, times);
 
-    showAddedFiles (items, times);
+    showAddedFiles (added, tagIds, times);
     return succeeded;
 }
 
@@ -371,40 +376,50 @@ bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<
 
     reportProgress (0.0);
     onBackgroundAddDone = std::move (onDone);
-    backgroundAdder = std::make_unique<BackgroundFileAdder> (*this, paths, tagIds, addProgress);
+
+    juce::WeakReference<Corvane> self (this);
+    auto finished = [self, tagIds] (juce::Array<AddedFile>& added, const AddFilesTimes& times, bool succeeded)
+    {
+        auto* library = self.get();
+        if (library == nullptr)
+            return;
+
+        library->backgroundAdder.reset();
+        library->showAddedFiles (added, tagIds, times);
+
+        if (auto done = std::move (library->onBackgroundAddDone))
+            done (succeeded);
+    };
+
+    backgroundAdder = std::make_unique<BackgroundFileAdder> (database.getDatabaseFile(), database.getBusyTimeout(), paths, tagIds,
+                                                             addProgress, addStepHook, std::move (finished));
     backgroundAdder->startThread();
     return true;
 }
 
-void Corvane::finishBackgroundAdd (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times, bool succeeded)
-{
-    backgroundAdder.reset();
-    showAddedFiles (items, times);
-
-    if (auto done = std::move (onBackgroundAddDone))
-        done (succeeded);
-}
-
-void Corvane::showAddedFiles (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times)
+void Corvane::showAddedFiles (const juce::Array<AddedFile>& added, const juce::Array<int>& tagIds, const AddFilesTimes& times)
 {
     results.stopSearch();
     results.clear();
 
-    for (int i = 0; i < items.size(); ++i)
-        results.add (items.getUnchecked (i), true);
+    for (const auto& row : added)
+    {
+        auto* item = new TaggedItem (this, row.id, row.type, row.rating);
+        item->getTags() = tagIds;
+        results.add (item, true);
+    }
 
-    items.clearQuick (false);
     results.selectAll();
     grid.requestCountUpdate (true);
 
     lastAddTimes = times;
     reportProgress (1.0);
-    addProgress = -1.0;
+    *addProgress = -1.0;
 }
 
 void Corvane::collectFiles (const juce::File& file, juce::Array<FileEntry>& entries)
 {
-    FileAdder (*this, {}).collect (file, entries);
+    entries.addArray (FileAdder (database.getDatabaseFile(), database.getBusyTimeout()).collect ({ file.getFullPathName() }));
 }
 
 juce::Array<int> Corvane::insertFiles (const juce::Array<FileEntry>& entries, const juce::Array<int>& tagIds)
@@ -412,19 +427,25 @@ juce::Array<int> Corvane::insertFiles (const juce::Array<FileEntry>& entries, co
     results.stopSearch();
     results.clear();
 
-    juce::OwnedArray<TaggedItem> items;
-    const auto ids = FileAdder (*this, {}).write (entries, tagIds, items);
+    // Rows only: their links are the next step's.
+    juce::Array<AddedFile> added;
+    FileAdder (database.getDatabaseFile(), database.getBusyTimeout()).write (entries, {}, added);
 
-    for (int i = 0; i < items.size(); ++i)
-        results.add (items.getUnchecked (i), true);
+    juce::Array<int> ids;
+    for (const auto& row : added)
+    {
+        auto* item = new TaggedItem (this, row.id, row.type, row.rating);
+        item->getTags() = tagIds;
+        results.add (item, true);
+        ids.add (row.id);
+    }
 
-    items.clearQuick (false);
     return ids;
 }
 
 bool Corvane::linkTags (const juce::Array<int>& fileIds, const juce::Array<int>& tagIds)
 {
-    return FileAdder (*this, {}).link (fileIds, tagIds);
+    return FileAdder (database.getDatabaseFile(), database.getBusyTimeout()).link (fileIds, tagIds);
 }
 
 void Corvane::addFileWithTags (const juce::String& name, const juce::String& type, const juce::String& path,
@@ -530,7 +551,10 @@ bool Corvane::markDeleted (const juce::Array<int>& fileIds, bool deleted)
 
 void Corvane::removeOrphanLinks()
 {
-    query ("DELETE FROM tags_files WHERE tag NOT IN (SELECT id FROM tags) OR file NOT IN (SELECT id FROM data)");
+    // Nothing depends on it at once: when another connection is writing it waits for another open.
+    SQLiteConnection connection;
+    if (connection.open (database.getDatabaseFile(), 0, SQLiteConnection::Use::byManyThreads, SQLiteConnection::Missing::fail))
+        connection.exec ("DELETE FROM tags_files WHERE tag NOT IN (SELECT id FROM tags) OR file NOT IN (SELECT id FROM data)");
 }
 
 juce::String Corvane::escapeQuotes (const juce::String& text)
@@ -665,7 +689,7 @@ TypeFilter* Corvane::getTypeFilter (const juce::String& typeName) const
 
 void Corvane::reportProgress (double progress)
 {
-    addProgress = progress;
+    *addProgress = progress;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         progressListeners.call ([this, progress] (AddProgressListener& l) { l.addFilesProgressed (*this, progress); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAdder.h"
 #include "FileEntry.h"
 #include "Results.h"
 #include "SQLLiteDB.h"
@@ -44,11 +45,7 @@ public:
     };
 
     // Where the time of the last bulk add went, in milliseconds.
-    struct AddFilesTimes
-    {
-        double walk = 0, detect = 0, insert = 0, link = 0;
-        int found = 0;
-    };
+    using AddFilesTimes = FileAdder::Times;
 
     // A database file that does not exist as a file stands for the default database.
     explicit Corvane (const juce::File& databaseFile = {}, const juce::File& defaultTagsFile = getDefaultTagsFile());
@@ -72,9 +69,11 @@ public:
     bool addFilesInBackground (const juce::StringArray& paths, juce::Array<int> tagIds,
                                std::function<void (bool)> onDone = {});
     bool isAddingInBackground() const noexcept { return backgroundAdder != nullptr; }
-    // Fills the result list with freshly added files, all selected; takes the items over.
-    void showAddedFiles (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times);
-    void finishBackgroundAdd (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times, bool succeeded);
+    // Called on the adding thread at each step of every later bulk add; lets tests hold an add
+    // at a step.
+    void setAddStepHook (FileAdder::StepHook hook) { addStepHook = std::move (hook); }
+    // Fills the result list with freshly added files, all selected, linked to the tags.
+    void showAddedFiles (const juce::Array<AddedFile>& added, const juce::Array<int>& tagIds, const AddFilesTimes& times);
     void addFileWithTags (const juce::String& name, const juce::String& type, const juce::String& path,
                           const juce::Array<int>& tagIds);
     bool setQuality (const juce::Array<TaggedItem*>& items, double newRating);
@@ -82,6 +81,7 @@ public:
     bool removeTagFromFiles (const juce::Array<int>& fileIds, int tagId);
     // Marks rows deleted (or present again); their links stay.
     bool markDeleted (const juce::Array<int>& fileIds, bool deleted);
+    // Removes links whose file or tag row is gone; skipped while another connection writes.
     void removeOrphanLinks();
     static juce::String escapeQuotes (const juce::String& text);
     // A rating as statement text: at most six significant digits, no trailing zeros.
@@ -146,7 +146,7 @@ public:
     void addProgressListener (AddProgressListener* listener) { progressListeners.add (listener); }
     void removeProgressListener (AddProgressListener* listener) { progressListeners.remove (listener); }
     // The progress of a running bulk add from 0 to 1, or -1 when none runs; any thread.
-    double getAddProgress() const noexcept { return addProgress.load(); }
+    double getAddProgress() const noexcept { return addProgress->load(); }
     const AddFilesTimes& getLastAddFilesTimes() const noexcept { return lastAddTimes; }
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -176,10 +176,12 @@ private:
     juce::File defaultTagsFile;
 
     juce::ListenerList<AddProgressListener> progressListeners;
-    std::atomic<double> addProgress { -1.0 };
+    // Shared with a background add, which may outlive the library by a little.
+    std::shared_ptr<std::atomic<double>> addProgress = std::make_shared<std::atomic<double>> (-1.0);
     AddFilesTimes lastAddTimes;
     std::unique_ptr<BackgroundFileAdder> backgroundAdder;
     std::function<void (bool)> onBackgroundAddDone;
+    FileAdder::StepHook addStepHook;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Corvane)
     JUCE_DECLARE_NON_COPYABLE (Corvane)

@@ -201,10 +201,11 @@ TEST_F (LibraryObjectTest, LabelsPropertiesAndUndoBehaviour)
     ASSERT_EQ (properties.size(), 2);
 }
 
-TEST_F (LibraryObjectTest, DestructionRemovesOrphanLinks)
+TEST_F (LibraryObjectTest, TheNextOpenRemovesOrphanLinks)
 {
     RawDatabase (dbFile).exec ("INSERT INTO tags_files (file,tag) VALUES (99999,1)");
     library.reset();
+    library = makeLibrary (dbFile);
     EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE file=99999"), 0);
 }
 } // namespace corvane::test
