@@ -6,6 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace
 {
 double millisecondsOf (juce::int64 ticks)
@@ -22,6 +26,97 @@ juce::String fileNameOf (const std::string& path)
 // Checked files between two progress reports and stop checks inside a chunk's write.
 constexpr int reportStep = 256;
 constexpr int rowsBetweenStopChecks = 64;
+
+// Checks the files on a few helper threads, block by block in walk order, so that reading
+// the files' headers goes on while the rows of the files before them are written. The
+// helpers look for a stop request at every file and end with their owner.
+class CheckAhead
+{
+public:
+    CheckAhead (const AudioFileCheck& check, const std::vector<std::string>& paths, const FileAdder::StopCheck& stop)
+        : fileCheck (check),
+          files (paths),
+          shouldStop (stop),
+          types (paths.size()),
+          checked ((paths.size() + blockSize - 1) / blockSize, 0)
+    {
+        const auto numHelpers = juce::jlimit (1, numHelpersAtMost, (int) checked.size());
+        for (int i = 0; i < numHelpers; ++i)
+            helpers.emplace_back ([this] { checkBlocks(); });
+    }
+
+    ~CheckAhead()
+    {
+        abandoned = true;
+        for (auto& helper : helpers)
+            helper.join();
+    }
+
+    // Waits until the file's block is checked; false when the add was stopped first.
+    bool waitFor (size_t index)
+    {
+        const auto block = index / blockSize;
+        std::unique_lock<std::mutex> lock (mutex);
+
+        while (! cond.wait_for (lock, std::chrono::milliseconds (5), [&] { return checked[block] != 0 || stopped; }))
+            if (shouldStop != nullptr && shouldStop())
+                return false;
+
+        return checked[block] != 0;
+    }
+
+    bool startsBlock (size_t index) const noexcept { return index % blockSize == 0; }
+    const juce::String& typeAt (size_t index) const noexcept { return types[index]; }
+
+private:
+    void checkBlocks()
+    {
+        for (;;)
+        {
+            const auto block = nextBlock++;
+            if (block >= checked.size())
+                return;
+
+            for (auto i = block * blockSize; i < juce::jmin ((block + 1) * blockSize, files.size()); ++i)
+            {
+                if (abandoned || (shouldStop != nullptr && shouldStop()))
+                {
+                    finishBlock (block, false);
+                    return;
+                }
+
+                types[i] = fileCheck.typeOf (files[i]);
+            }
+
+            finishBlock (block, true);
+        }
+    }
+
+    void finishBlock (size_t block, bool done)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            (done ? checked[block] : stopped) = 1;
+        }
+        cond.notify_all();
+    }
+
+    static constexpr size_t blockSize = 64;
+    // Mostly waiting for the disk: a few more than there are cores.
+    static constexpr int numHelpersAtMost = 3;
+
+    const AudioFileCheck& fileCheck;
+    const std::vector<std::string>& files;
+    const FileAdder::StopCheck& shouldStop;
+    std::vector<juce::String> types;
+    std::vector<char> checked;
+    char stopped = 0;
+    std::atomic<size_t> nextBlock { 0 };
+    std::atomic<bool> abandoned { false };
+    std::mutex mutex;
+    std::condition_variable cond;
+    std::vector<std::thread> helpers;
+};
 } // namespace
 
 struct FileAdder::Statements
@@ -117,20 +212,22 @@ bool FileAdder::addAll (const juce::StringArray& paths, const juce::Array<int>& 
     juce::Array<FileEntry> chunk;
     chunk.ensureStorageAllocated (rowsPerChunk);
     bool stored = true;
+    CheckAhead ahead (fileCheck, found, stopCheck);
 
-    // Files are checked between the chunks' transactions: no file is read while this adder
-    // holds the write lock.
     for (size_t i = 0; i < found.size() && stored; ++i)
     {
-        if (shouldStop())
+        if (ahead.startsBlock (i))
         {
-            stored = false;
-            break;
+            // Only the time spent waiting for the checks counts: the rest overlaps the writes.
+            const auto waitStart = juce::Time::getHighResolutionTicks();
+            stored = ahead.waitFor (i) && ! shouldStop();
+            checkTicks += juce::Time::getHighResolutionTicks() - waitStart;
+
+            if (! stored)
+                break;
         }
 
-        const auto checkStart = juce::Time::getHighResolutionTicks();
-        const auto type = fileCheck.typeOf (found[i]);
-        checkTicks += juce::Time::getHighResolutionTicks() - checkStart;
+        const auto& type = ahead.typeAt (i);
 
         if (type.isNotEmpty())
             chunk.add ({ fileNameOf (found[i]), type, juce::String::fromUTF8 (found[i].c_str()) });

@@ -53,8 +53,8 @@ public:
     bool write (const juce::Array<FileEntry>& entries, const juce::Array<int>& tagIds, juce::Array<AddedFile>& added);
     bool link (const juce::Array<int>& fileIds, const juce::Array<int>& tagIds);
 
-    // Walks, checks and writes chunk by chunk, so that no file is checked while a write
-    // transaction is open. False when the library could not be written or the add was stopped.
+    // Walks, then writes chunk by chunk while helper threads check the files ahead of the
+    // writes. False when the library could not be written or the add was stopped.
     bool addAll (const juce::StringArray& paths, const juce::Array<int>& tagIds, juce::Array<AddedFile>& added, Times& times);
 
     bool shouldStop() const { return stopCheck != nullptr && stopCheck(); }
