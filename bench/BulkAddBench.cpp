@@ -10,8 +10,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
+
+namespace juce
+{
+// The Linux message loop's own step; the plug-in is built without modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -20,10 +27,16 @@ juce::File benchRoot()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-bench");
 }
 
-// numFiles files in nested folders: 10 top folders, 10 below each, files spread over them.
+// The smallest WAV file the formats read: a header and one sample.
+const juce::uint8 smallWav[] = { 'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xac, 0, 0,
+                                 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 0, 0 };
+
+// numFiles small WAV files in nested folders: 10 top folders, 10 below each, files spread
+// over them.
 juce::File sampleTree (int numFiles)
 {
-    const auto root = benchRoot().getChildFile ("tree-" + juce::String (numFiles));
+    const auto root = benchRoot().getChildFile ("wavtree-" + juce::String (numFiles));
     const auto marker = root.getChildFile (".complete");
     if (marker.existsAsFile())
         return root;
@@ -35,7 +48,7 @@ juce::File sampleTree (int numFiles)
                                 .getChildFile ("kit" + juce::String ((i / 10) % 10))
                                 .getChildFile ("set" + juce::String ((i / 100) % 10));
         folder.createDirectory();
-        juce::FileOutputStream (folder.getChildFile ("sample " + juce::String (i) + ".wav"));
+        folder.getChildFile ("sample " + juce::String (i) + ".wav").replaceWithData (smallWav, sizeof (smallWav));
     }
     marker.create();
     return root;
@@ -193,12 +206,84 @@ void BM_ReaderLatencyDuringBulkAdd (benchmark::State& state)
     state.counters["p99_ms"] = at (0.99);
     state.counters["max_ms"] = at (1.0);
 }
+// The longest time the message thread of one instance is held by its own small reads and
+// writes (a tag switched on and off for one file, two small reads) while a second
+// instance on the same file adds the tree in the background; timer ticks every 20 ms.
+void BM_MessageThreadStallDuringOtherInstanceAdd (benchmark::State& state)
+{
+    const auto root = sampleTree ((int) state.range (0));
+    std::vector<double> stalls, gaps;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto file = freshDatabase();
+        auto user = std::make_unique<Corvane> (file, emptyTagsFile());
+        user->addFiles ({ sampleTree (10000).getFullPathName() }, { 1 });
+        const auto fileId = user->getResults().getSelectedIds().getFirst();
+        auto adder = std::make_unique<Corvane> (file, emptyTagsFile());
+        state.ResumeTiming();
+
+        struct Ticker : juce::Timer
+        {
+            std::function<void()> tick;
+            void timerCallback() override { tick(); }
+        } ticker;
+
+        bool on = false;
+        double lastTick = 0;
+        ticker.tick = [&]
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            if (lastTick > 0)
+                gaps.push_back (start - lastTick);
+            lastTick = start;
+
+            on = ! on;
+            if (on)
+                user->addTagToFiles ({ fileId }, 2);
+            else
+                user->removeTagFromFiles ({ fileId }, 2);
+            benchmark::DoNotOptimize (user->getDatabase().queryInt ("SELECT count(*) FROM tags_files WHERE tag = 2"));
+            user->getDatabase().runQuery ("SELECT name FROM tags WHERE col = 0", true, user.get());
+
+            stalls.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+        };
+
+        bool done = false;
+        adder->addFilesInBackground ({ root.getFullPathName() }, { 3 }, [&] (bool) { done = true; });
+        ticker.startTimer (20);
+        while (! done)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+        ticker.stopTimer();
+
+        state.PauseTiming();
+        adder.reset();
+        user.reset();
+        state.ResumeTiming();
+    }
+
+    const auto at = [] (std::vector<double>& values, double q)
+    {
+        std::sort (values.begin(), values.end());
+        return values.empty() ? 0.0 : values[(size_t) (q * (double) (values.size() - 1))];
+    };
+    state.counters["ticks"] = (double) stalls.size();
+    state.counters["p50_ms"] = at (stalls, 0.5);
+    state.counters["p99_ms"] = at (stalls, 0.99);
+    state.counters["max_ms"] = at (stalls, 1.0);
+    state.counters["max_gap_ms"] = at (gaps, 1.0);
+}
 } // namespace
 
 BENCHMARK (BM_BareWalk)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RawPreparedInsert)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_LibraryBulkAdd)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_ReaderLatencyDuringBulkAdd)->Args ({ 100000, 0 })->Args ({ 100000, 1 })->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_MessageThreadStallDuringOtherInstanceAdd)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
 {

@@ -1,25 +1,42 @@
 #pragma once
 
-#include "Corvane.h"
+#include "FileAdder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class Corvane;
 
 // Runs a bulk add on its own thread, so that the host's window stays responsive and can show
-// the library's progress; hands the added files to the library on the message thread. The
-// library stops and deletes it before it goes.
+// the library's progress; hands the added files to the library on the message thread. Holds
+// no reference to the library that it could outlive: a library that goes away cancels it and
+// waits only briefly (see finish), and a thread still busy then ends on its own.
 class BackgroundFileAdder : public juce::Thread
 {
 public:
-    BackgroundFileAdder (Corvane& library, const juce::StringArray& paths, const juce::Array<int>& tagIds,
-                         std::atomic<double>& progress);
+    using Finished = std::function<void (juce::Array<AddedFile>& added, const FileAdder::Times& times, bool succeeded)>;
+
+    // Made on the message thread; finished is called there when the add ends uncancelled.
+    BackgroundFileAdder (const juce::File& databaseFile, int busyTimeoutMs, const juce::StringArray& paths,
+                         const juce::Array<int>& tagIds, std::shared_ptr<std::atomic<double>> progress,
+                         FileAdder::StepHook hook, Finished finished);
     ~BackgroundFileAdder() override;
 
     void run() override;
 
+    // Cancels the add and waits up to timeoutMs for it to end; one that has not ended by then
+    // is kept until it does (at the latest until shutdown). What it committed stays.
+    static void finish (std::unique_ptr<BackgroundFileAdder> adder, int timeoutMs);
+
 private:
-    Corvane& owner;
-    juce::WeakReference<Corvane> library;
     juce::StringArray paths;
     juce::Array<int> tagIds;
-    std::atomic<double>& progress;
+    std::shared_ptr<std::atomic<double>> progress;
+    FileAdder adder;
+    Finished finished;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundFileAdder)
 };

@@ -103,10 +103,11 @@ Corvane::~Corvane()
     for (auto* filter : typeFilters)
         filter->getParameter().removeListener (this);
 
-    // Queued writes finish on the writer without this library; links left without a row are
-    // swept at the next open rather than waited for here.
+    // Queued writes finish on the writer without this library; a running add is cancelled and
+    // waited for only briefly (its committed chunks stay); links left without a row are swept
+    // at the next open rather than waited for here.
     changeWatcher.watch (nullptr);
-    backgroundAdder.reset();
+    BackgroundFileAdder::finish (std::move (backgroundAdder), 100);
     results.stopSearch();
     masterReference.clear();
 }
@@ -493,12 +494,13 @@ bool Corvane::addFiles (const juce::StringArray& paths, juce::Array<int> tagIds)
     results.stopSearch();
     results.clear();
 
-    juce::OwnedArray<TaggedItem> items;
+    juce::Array<AddedFile> added;
     AddFilesTimes times;
-    FileAdder adder (*this, [this] (double p) { reportProgress (p); });
-    const auto succeeded = adder.addAll (paths, tagIds, items, times);
+    FileAdder adder (database.getDatabaseFile(), database.getBusyTimeout(), [this] (double p) { reportProgress (p); }, {},
+                     addStepHook);
+    const auto succeeded = adder.addAll (paths, tagIds, added, times);
 
-    showAddedFiles (items, times);
+    showAddedFiles (added, tagIds, times);
     return succeeded;
 }
 
@@ -513,29 +515,39 @@ bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<
 
     reportProgress (0.0);
     onBackgroundAddDone = std::move (onDone);
-    backgroundAdder = std::make_unique<BackgroundFileAdder> (*this, paths, tagIds, addProgress);
+
+    juce::WeakReference<Corvane> self (this);
+    auto finished = [self, tagIds] (juce::Array<AddedFile>& added, const AddFilesTimes& times, bool succeeded)
+    {
+        auto* library = self.get();
+        if (library == nullptr)
+            return;
+
+        library->backgroundAdder.reset();
+        library->showAddedFiles (added, tagIds, times);
+
+        if (auto done = std::move (library->onBackgroundAddDone))
+            done (succeeded);
+    };
+
+    backgroundAdder = std::make_unique<BackgroundFileAdder> (database.getDatabaseFile(), database.getBusyTimeout(), paths, tagIds,
+                                                             addProgress, addStepHook, std::move (finished));
     backgroundAdder->startThread();
     return true;
 }
 
-void Corvane::finishBackgroundAdd (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times, bool succeeded)
-{
-    backgroundAdder.reset();
-    showAddedFiles (items, times);
-
-    if (auto done = std::move (onBackgroundAddDone))
-        done (succeeded);
-}
-
-void Corvane::showAddedFiles (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times)
+void Corvane::showAddedFiles (const juce::Array<AddedFile>& added, const juce::Array<int>& tagIds, const AddFilesTimes& times)
 {
     results.stopSearch();
     results.clear();
 
-    for (int i = 0; i < items.size(); ++i)
-        results.add (items.getUnchecked (i), true);
+    for (const auto& row : added)
+    {
+        auto* item = new TaggedItem (this, row.id, row.type, row.rating);
+        item->getTags() = tagIds;
+        results.add (item, true);
+    }
 
-    items.clearQuick (false);
     results.selectAll();
     grid.requestCountUpdate (true);
     // The add wrote on connections of its own: the list already shows what it wrote.
@@ -543,12 +555,12 @@ void Corvane::showAddedFiles (juce::OwnedArray<TaggedItem>& items, const AddFile
 
     lastAddTimes = times;
     reportProgress (1.0);
-    addProgress = -1.0;
+    *addProgress = -1.0;
 }
 
 void Corvane::collectFiles (const juce::File& file, juce::Array<FileEntry>& entries)
 {
-    FileAdder (*this, {}).collect (file, entries);
+    entries.addArray (FileAdder (database.getDatabaseFile(), database.getBusyTimeout()).collect ({ file.getFullPathName() }));
 }
 
 juce::Array<int> Corvane::insertFiles (const juce::Array<FileEntry>& entries, const juce::Array<int>& tagIds)
@@ -556,20 +568,26 @@ juce::Array<int> Corvane::insertFiles (const juce::Array<FileEntry>& entries, co
     results.stopSearch();
     results.clear();
 
-    juce::OwnedArray<TaggedItem> items;
-    const auto ids = FileAdder (*this, {}).write (entries, tagIds, items);
+    // Rows only: their links are the next step's.
+    juce::Array<AddedFile> added;
+    FileAdder (database.getDatabaseFile(), database.getBusyTimeout()).write (entries, {}, added);
 
-    for (int i = 0; i < items.size(); ++i)
-        results.add (items.getUnchecked (i), true);
+    juce::Array<int> ids;
+    for (const auto& row : added)
+    {
+        auto* item = new TaggedItem (this, row.id, row.type, row.rating);
+        item->getTags() = tagIds;
+        results.add (item, true);
+        ids.add (row.id);
+    }
 
-    items.clearQuick (false);
     changeWatcher.acceptCurrentVersion();
     return ids;
 }
 
 bool Corvane::linkTags (const juce::Array<int>& fileIds, const juce::Array<int>& tagIds)
 {
-    return FileAdder (*this, {}).link (fileIds, tagIds);
+    return FileAdder (database.getDatabaseFile(), database.getBusyTimeout()).link (fileIds, tagIds);
 }
 
 bool Corvane::addFileWithTags (const juce::String& name, const juce::String& type, const juce::String& path,
@@ -895,7 +913,7 @@ TypeFilter* Corvane::getTypeFilter (const juce::String& typeName) const
 
 void Corvane::reportProgress (double progress)
 {
-    addProgress = progress;
+    *addProgress = progress;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         progressListeners.call ([this, progress] (AddProgressListener& l) { l.addFilesProgressed (*this, progress); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAdder.h"
 #include "FileEntry.h"
 #include "LibraryChangeWatcher.h"
 #include "LibraryWriter.h"
@@ -51,11 +52,7 @@ public:
     };
 
     // Where the time of the last bulk add went, in milliseconds.
-    struct AddFilesTimes
-    {
-        double walk = 0, detect = 0, insert = 0, link = 0;
-        int found = 0;
-    };
+    using AddFilesTimes = FileAdder::Times;
 
     // A database file that does not exist as a file stands for the default database.
     explicit Corvane (const juce::File& databaseFile = {}, const juce::File& defaultTagsFile = getDefaultTagsFile());
@@ -79,9 +76,11 @@ public:
     bool addFilesInBackground (const juce::StringArray& paths, juce::Array<int> tagIds,
                                std::function<void (bool)> onDone = {});
     bool isAddingInBackground() const noexcept { return backgroundAdder != nullptr; }
-    // Fills the result list with freshly added files, all selected; takes the items over.
-    void showAddedFiles (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times);
-    void finishBackgroundAdd (juce::OwnedArray<TaggedItem>& items, const AddFilesTimes& times, bool succeeded);
+    // Called on the adding thread at each step of every later bulk add; lets tests hold an add
+    // at a step.
+    void setAddStepHook (FileAdder::StepHook hook) { addStepHook = std::move (hook); }
+    // Fills the result list with freshly added files, all selected, linked to the tags.
+    void showAddedFiles (const juce::Array<AddedFile>& added, const juce::Array<int>& tagIds, const AddFilesTimes& times);
 
     // The store operations of the user interface. Each goes through runWrite: it answers false
     // when the write was refused, true when it was stored or is still waiting for another
@@ -94,7 +93,7 @@ public:
     bool removeTagFromFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone = {});
     // Marks rows deleted (or present again); their links stay.
     bool markDeleted (const juce::Array<int>& fileIds, bool deleted, std::function<void (bool)> onDone = {});
-    // Queued on the writer without waiting: a clean-up that may wait for a busy file.
+    // Queued on the writer without waiting: removes links whose file or tag row is gone.
     void removeOrphanLinks();
 
     // Runs the work in one transaction on the library's writer thread; every step must
@@ -190,7 +189,7 @@ public:
     void addProgressListener (AddProgressListener* listener) { progressListeners.add (listener); }
     void removeProgressListener (AddProgressListener* listener) { progressListeners.remove (listener); }
     // The progress of a running bulk add from 0 to 1, or -1 when none runs; any thread.
-    double getAddProgress() const noexcept { return addProgress.load(); }
+    double getAddProgress() const noexcept { return addProgress->load(); }
     const AddFilesTimes& getLastAddFilesTimes() const noexcept { return lastAddTimes; }
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -224,10 +223,12 @@ private:
     juce::File defaultTagsFile;
 
     juce::ListenerList<AddProgressListener> progressListeners;
-    std::atomic<double> addProgress { -1.0 };
+    // Shared with a background add, which may outlive the library by a little.
+    std::shared_ptr<std::atomic<double>> addProgress = std::make_shared<std::atomic<double>> (-1.0);
     AddFilesTimes lastAddTimes;
     std::unique_ptr<BackgroundFileAdder> backgroundAdder;
     std::function<void (bool)> onBackgroundAddDone;
+    FileAdder::StepHook addStepHook;
 
     // The connection the writer thread writes this library's edits with (and the change
     // watcher looks at); shared with queued writes, which may outlive the library.

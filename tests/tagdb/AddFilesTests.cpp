@@ -1,7 +1,12 @@
 #include "LibraryFixture.h"
 #include "tagdb/TaggedItem.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane::test;
 
@@ -15,6 +20,71 @@ juce::StringArray pathsOf (std::initializer_list<juce::File> files)
     paths.sort (false);
     return paths;
 }
+
+juce::File writeSmallWavs (const juce::File& folder, int count, int perFolder = 100)
+{
+    for (int i = 0; i < count; ++i)
+        writeSmallWav (folder.getChildFile ("d" + juce::String (i / perFolder)).getChildFile ("f" + juce::String (i) + ".wav"));
+    return folder;
+}
+
+// Runs the action while another connection holds the write lock. Answers whether the action
+// returned without the lock being given up; it is given up after a deadline, so that an
+// action that waits for it still ends.
+bool returnsWhileWriteLocked (const juce::File& database, const std::function<void()>& action)
+{
+    RawDatabase holder (database);
+    if (! holder.exec ("BEGIN IMMEDIATE"))
+        return false;
+
+    std::atomic<bool> done { false }, gaveUp { false };
+    std::thread watchdog ([&]
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (! done && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (2);
+
+        if (! done)
+        {
+            gaveUp = true;
+            holder.exec ("ROLLBACK");
+        }
+    });
+
+    action();
+    done = true;
+    watchdog.join();
+
+    if (! gaveUp)
+        holder.exec ("ROLLBACK");
+    return ! gaveUp;
+}
+
+// Holds a background add at one step of one chunk until released or cancelled.
+struct AddLatch
+{
+    explicit AddLatch (FileAdder::Step stepToHold, int chunkToHold = 0)
+        : step (stepToHold), chunk (chunkToHold)
+    {
+    }
+
+    FileAdder::StepHook hook()
+    {
+        return [this] (FileAdder::Step s, int c)
+        {
+            if (s != step || c != chunk)
+                return;
+
+            reached = true;
+            while (! released && ! juce::Thread::currentThreadShouldExit())
+                juce::Thread::sleep (1);
+        };
+    }
+
+    FileAdder::Step step;
+    int chunk;
+    std::atomic<bool> reached { false }, released { false };
+};
 } // namespace
 
 TEST_F (LibraryTest, FoldersAreWalkedAtAnyDepthAndUnknownTypesSkipped)
@@ -137,22 +207,135 @@ TEST_F (LibraryTest, AwkwardPathsAreStoredAndFoundExactly)
     EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM data"), (int) std::size (names));
 }
 
-TEST_F (LibraryTest, DamagedAudioFilesAreAddedByNameWithoutHarm)
+// Only regular, non-empty files whose content a format reads are listed; none of the others
+// is opened in a way that could hang the add.
+TEST_F (LibraryTest, OnlyFilesWhoseContentAFormatReadsAreListed)
 {
-    const auto empty = temp / "empty.wav";
-    empty.create();
-    const auto junk = writeJunk (temp / "junk.wav", "this is text");
-    const auto good = writeWav (temp / "good.wav", 4096);
-    juce::MemoryBlock data;
-    good.loadFileAsData (data);
-    const auto truncated = temp / "truncated.wav";
-    truncated.replaceWithData (data.getData(), 100);
+    const auto folder = temp / "mixed";
+    folder.createDirectory();
+    const auto good = writeWav (folder.getChildFile ("good.wav"), 4096);
+    juce::MemoryBlock goodBytes;
+    good.loadFileAsData (goodBytes);
 
-    EXPECT_TRUE (library->addFiles ({ temp.get().getFullPathName() }, { 1 }));
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (juce::Image (juce::Image::RGB, 4, 4, true), png);
 
-    EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM data"), 4);
-    for (int i = 0; i < library->getResults().getNumRows(); ++i)
-        EXPECT_TRUE (library->getResults().getItem (i)->load());
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+
+    struct Case
+    {
+        juce::String name;
+        std::function<void (const juce::File&)> make;
+        bool listed;
+    };
+
+    const auto bytes = [] (const void* data, size_t size) { return [=] (const juce::File& f) { f.replaceWithData (data, size); }; };
+    const auto link = [] (juce::String target) { return [=] (const juce::File& f) { ASSERT_EQ (::symlink (target.toRawUTF8(), f.getFullPathName().toRawUTF8()), 0); }; };
+
+    const Case cases[] = {
+        { "empty.wav", [] (const juce::File& f) { f.create(); }, false },
+        { "empty.aiff", [] (const juce::File& f) { f.create(); }, false },
+        { "empty.flac", [] (const juce::File& f) { f.create(); }, false },
+        { "text.wav", [] (const juce::File& f) { f.replaceWithText ("this is text, not sound"); }, false },
+        { "text.flac", [] (const juce::File& f) { f.replaceWithText ("fLaC is how it starts, but no more"); }, false },
+        { "picture.wav", bytes (png.getData(), png.getDataSize()), false },
+        { "picture.flac", bytes (png.getData(), png.getDataSize()), false },
+        { "cut after 20 bytes.wav", bytes (goodBytes.getData(), 20), false },
+        { "cut in its format chunk.wav", bytes (goodBytes.getData(), 30), false },
+        { "pipe.wav", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); }, false },
+        { "broken link.wav", link ("/nowhere/at/all.wav"), false },
+        { "self link.wav", link ("self link.wav"), false },
+        { "link to good.wav", link ("good.wav"), false }, // listed under its real path only
+        { "cut before its samples.wav", bytes (goodBytes.getData(), 100), false },
+        { "cut in its samples.wav", bytes (goodBytes.getData(), 200), true },
+        { "small.wav", [] (const juce::File& f) { writeSmallWav (f); }, true },
+        { "real.aiff", [&] (const juce::File& f) { writeAudio (f, aiff); }, true },
+        { "real.flac", [&] (const juce::File& f) { writeAudio (f, flac); }, true },
+    };
+
+    juce::StringArray expected { good.getFullPathName() };
+    for (const auto& c : cases)
+    {
+        c.make (folder.getChildFile (c.name));
+        if (c.listed)
+            expected.add (folder.getChildFile (c.name).getFullPathName());
+    }
+    expected.sort (false);
+
+    // Given as the folder and file by file: each still one row.
+    juce::StringArray paths { folder.getFullPathName() };
+    for (const auto& c : cases)
+        paths.add (folder.getChildFile (c.name).getFullPathName());
+
+    EXPECT_TRUE (library->addFiles (paths, { 1 }));
+
+    EXPECT_EQ (resultPaths().joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    RawDatabase db (dbFile);
+    EXPECT_EQ (db.rows ("SELECT path FROM data ORDER BY path").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (db.rows ("SELECT type FROM data WHERE name LIKE 'real.%' ORDER BY type"), juce::StringArray ("AIFF file", "FLAC file"));
+}
+
+TEST_F (LibraryTest, AFileReachedByTwoPathsIsOneRowUnderItsRealPath)
+{
+    const auto real = writeSmallWavs (temp / "real", 5);
+    const auto linked = temp / "linked";
+    real.createSymbolicLink (linked, true);
+    const auto oneFile = real.getChildFile ("d0/f3.wav");
+
+    ASSERT_TRUE (library->addFiles ({ real.getFullPathName(), linked.getFullPathName(), oneFile.getFullPathName(),
+                                      linked.getChildFile ("d0/f3.wav").getFullPathName() },
+                                    { 1 }));
+
+    RawDatabase db (dbFile);
+    EXPECT_EQ (db.count ("SELECT count(*) FROM data"), 5);
+    EXPECT_EQ (db.count ("SELECT count(*) FROM data WHERE path LIKE '" + real.getFullPathName() + "/%'"), 5);
+    EXPECT_EQ (library->getResults().getNumRows(), 5);
+
+    // The link's files added later are the rows already there.
+    ASSERT_TRUE (library->addFiles ({ linked.getChildFile ("d0").getFullPathName() }, { 2 }));
+    EXPECT_EQ (db.count ("SELECT count(*) FROM data"), 5);
+    EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files WHERE tag = 2"), 5);
+}
+
+// A step that fails rolls its chunk back: the add answers false and shows no row that is not
+// in the file. Refused rows and refused links are both such failures.
+TEST_F (LibraryTest, AFailedWriteIsAnsweredFalseAndShowsOnlyWhatWasStored)
+{
+    writeSmallWavs (temp / "few", 3);
+    writeSmallWav (temp / "few/refused.wav");
+
+    const juce::String triggers[] = {
+        "CREATE TRIGGER refuse BEFORE INSERT ON data WHEN NEW.name = 'refused.wav' BEGIN SELECT RAISE (ABORT, 'no'); END",
+        "CREATE TRIGGER refuse BEFORE INSERT ON tags_files WHEN NEW.tag = 3 BEGIN SELECT RAISE (ABORT, 'no'); END",
+    };
+
+    for (const auto& trigger : triggers)
+    {
+        ASSERT_TRUE (RawDatabase (dbFile).exec (trigger));
+
+        EXPECT_FALSE (library->addFiles ({ (temp / "few").getFullPathName() }, { 2, 3 })) << trigger;
+
+        RawDatabase db (dbFile);
+        EXPECT_EQ (db.count ("SELECT count(*) FROM data"), 0) << trigger;
+        EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files"), 0) << trigger;
+        EXPECT_EQ (library->getResults().getNumRows(), 0) << trigger;
+        db.exec ("DROP TRIGGER refuse");
+    }
+
+    // A failure in a later chunk keeps the chunks before it, and exactly those are shown.
+    writeSmallWavs (temp / "many", FileAdder::rowsPerChunk + 500);
+    ASSERT_TRUE (RawDatabase (dbFile).exec ("CREATE TRIGGER refuse BEFORE INSERT ON data WHEN (SELECT count(*) FROM data) >= "
+                                            + juce::String (FileAdder::rowsPerChunk + 100) + " BEGIN SELECT RAISE (ABORT, 'full'); END"));
+
+    EXPECT_FALSE (library->addFiles ({ (temp / "many").getFullPathName() }, { 2 }));
+
+    RawDatabase db (dbFile);
+    EXPECT_EQ (db.count ("SELECT count(*) FROM data"), FileAdder::rowsPerChunk);
+    EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files WHERE tag = 2"), FileAdder::rowsPerChunk);
+    EXPECT_EQ (library->getResults().getNumRows(), FileAdder::rowsPerChunk);
+    for (int i = 0; i < library->getResults().getNumRows(); i += 97)
+        EXPECT_EQ (db.count ("SELECT count(*) FROM data WHERE id = " + juce::String (library->getResults().getItem (i)->getId())), 1);
 }
 
 TEST_F (LibraryTest, LinkingTwiceLeavesOneLinkAndUntagRemovesIt)
@@ -199,6 +382,7 @@ TEST_F (LibraryTest, RatingsAreWrittenToRowsAndItems)
     EXPECT_EQ (Corvane::escapeQuotes ("it's 'x'"), "it''s ''x''");
 }
 
+// The clean-up waits for the next open, so that closing never waits on another connection.
 TEST_F (LibraryTest, OrphanLinksGoAtTheNextOpenButDeletedFilesKeepTheirs)
 {
     library->addFiles ({ writeWav (temp / "kept.wav").getFullPathName(), writeWav (temp / "deleted.wav").getFullPathName() }, { 1 });
@@ -209,7 +393,9 @@ TEST_F (LibraryTest, OrphanLinksGoAtTheNextOpenButDeletedFilesKeepTheirs)
         db.exec ("INSERT INTO tags_files VALUES (9999, 1); INSERT INTO tags_files VALUES (" + juce::String (deletedId) + ", 9999)");
     }
 
-    library.reset();
+    EXPECT_TRUE (returnsWhileWriteLocked (dbFile, [&] { library.reset(); }));
+    EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files"), 4);
+
     library = makeLibrary (dbFile);
     ASSERT_TRUE (pumpUntil ([this] { return ! library->hasPendingWrites(); }, 10000));
 
@@ -226,8 +412,7 @@ TEST_F (LibraryTest, ProgressIsReportedFromStartToEnd)
         juce::Array<double> seen;
     } recorder;
 
-    for (int i = 0; i < 5000; ++i)
-        (temp / ("many/f" + juce::String (i) + ".wav")).create();
+    writeSmallWavs (temp / "many", 5000, 5000);
 
     library->addProgressListener (&recorder);
     library->addFiles ({ (temp / "many").getFullPathName() }, {});
@@ -244,8 +429,7 @@ TEST_F (LibraryTest, ProgressIsReportedFromStartToEnd)
 
 TEST_F (LibraryTest, BackgroundAddFillsTheResultsWhenDoneAndShowsProgressMeanwhile)
 {
-    for (int i = 0; i < 3000; ++i)
-        (temp / ("bg/d" + juce::String (i % 7) + "/f" + juce::String (i) + ".wav")).create();
+    writeSmallWavs (temp / "bg", 3000, 500);
 
     std::optional<bool> outcome;
     ASSERT_TRUE (library->addFilesInBackground ({ (temp / "bg").getFullPathName() }, { 1 }, [&] (bool ok) { outcome = ok; }));
@@ -261,18 +445,86 @@ TEST_F (LibraryTest, BackgroundAddFillsTheResultsWhenDoneAndShowsProgressMeanwhi
     EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE tag = 1"), 3000);
 }
 
-TEST_F (LibraryTest, LibraryGoingAwayDuringABackgroundAddLeavesAConsistentFile)
+// The library goes while the add holds an uncommitted chunk: the chunks committed before it
+// stay, each row with its links, and the one in progress is rolled back.
+TEST_F (LibraryTest, LibraryGoingAwayInsideABackgroundAddsTransactionKeepsTheCommittedChunks)
 {
-    for (int i = 0; i < 20000; ++i)
-        (temp / ("big/d" + juce::String (i % 50) + "/f" + juce::String (i) + ".wav")).create();
+    writeSmallWavs (temp / "big", FileAdder::rowsPerChunk * 2 + 10);
 
+    AddLatch latch (FileAdder::Step::chunkWritten, 1);
+    library->setAddStepHook (latch.hook());
     ASSERT_TRUE (library->addFilesInBackground ({ (temp / "big").getFullPathName() }, { 1 }));
-    juce::Thread::sleep (50);
+    ASSERT_TRUE (pumpUntil ([&] { return latch.reached.load(); }, 20000));
+
     library.reset();
-    pumpUntil ([] { return false; }, 100);
 
     RawDatabase db (dbFile);
-    const auto rows = db.count ("SELECT count(*) FROM data");
-    EXPECT_TRUE (rows == 0 || rows == 20000) << rows;
+    EXPECT_EQ (db.count ("SELECT count(*) FROM data"), FileAdder::rowsPerChunk);
+    EXPECT_EQ (db.count ("SELECT count(*) FROM tags_files WHERE tag = 1"), FileAdder::rowsPerChunk);
     EXPECT_EQ (db.value ("PRAGMA integrity_check"), "ok");
+}
+
+// Closing cancels an add that is waiting for another connection's lock instead of waiting
+// with it; nothing was written.
+TEST_F (LibraryTest, LibraryGoingAwayWhileItsAddWaitsForAnotherConnectionDoesNotWait)
+{
+    writeSmallWavs (temp / "some", 300);
+    library->getDatabase().setBusyTimeout (60000);
+
+    EXPECT_TRUE (returnsWhileWriteLocked (dbFile, [&]
+    {
+        ASSERT_TRUE (library->addFilesInBackground ({ (temp / "some").getFullPathName() }, { 1 }));
+        ASSERT_TRUE (pumpUntil ([&] { return library->getAddProgress() > 0.5; }, 20000));
+        library.reset();
+    }));
+
+    EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM data"), 0);
+}
+
+// Each chunk is committed on its own: between chunks other connections see the rows so far and
+// may write, and the library's own batches never wait for the add.
+TEST_F (LibraryTest, OthersReadAndWriteBetweenAndDuringTheChunksOfABackgroundAdd)
+{
+    writeSmallWavs (temp / "big", FileAdder::rowsPerChunk + 10);
+
+    AddLatch written (FileAdder::Step::chunkWritten);
+    library->setAddStepHook (written.hook());
+    std::optional<bool> outcome;
+    ASSERT_TRUE (library->addFilesInBackground ({ (temp / "big").getFullPathName() }, { 1 }, [&] (bool ok) { outcome = ok; }));
+    ASSERT_TRUE (pumpUntil ([&] { return written.reached.load(); }, 20000));
+
+    // Inside the chunk's transaction: a batch of the library does not wait for the add.
+    std::atomic<bool> queried { false };
+    std::thread batch ([&]
+    {
+        library->getDatabase().runQuery ("SELECT count(*) FROM tags", true, nullptr);
+        queried = true;
+    });
+    EXPECT_TRUE (pumpUntil ([&] { return queried.load(); }, 5000));
+    written.released = true;
+    batch.join();
+
+    ASSERT_TRUE (pumpUntil ([&] { return outcome.has_value(); }, 20000));
+    EXPECT_TRUE (*outcome);
+    EXPECT_EQ (library->getResults().getNumRows(), FileAdder::rowsPerChunk + 10);
+
+    // Between chunks another connection sees the first chunk and its write goes in.
+    AddLatch committed (FileAdder::Step::chunkCommitted);
+    library->setAddStepHook (committed.hook());
+    writeSmallWavs (temp / "more", FileAdder::rowsPerChunk + 10);
+    outcome.reset();
+    ASSERT_TRUE (library->addFilesInBackground ({ (temp / "more").getFullPathName() }, { 2 }, [&] (bool ok) { outcome = ok; }));
+    ASSERT_TRUE (pumpUntil ([&] { return committed.reached.load(); }, 20000));
+
+    {
+        RawDatabase other (dbFile);
+        EXPECT_EQ (other.count ("SELECT count(*) FROM tags_files WHERE tag = 2"), FileAdder::rowsPerChunk);
+        EXPECT_FALSE (other.isWriteLocked());
+        EXPECT_TRUE (other.exec ("INSERT INTO tags (name, col, sort) VALUES ('between', 0, 49)"));
+    }
+
+    committed.released = true;
+    ASSERT_TRUE (pumpUntil ([&] { return outcome.has_value(); }, 20000));
+    EXPECT_TRUE (*outcome);
+    EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE tag = 2"), FileAdder::rowsPerChunk + 10);
 }

@@ -86,12 +86,27 @@ void fillLibrary (const juce::File& databaseFile, int numFiles)
 
 juce::File writeWav (const juce::File& file, int numSamples)
 {
+    juce::WavAudioFormat wav;
+    return writeAudio (file, wav, numSamples);
+}
+
+juce::File writeSmallWav (const juce::File& file)
+{
+    static const juce::uint8 bytes[] = { 'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                         'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xac, 0, 0,
+                                         0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 0, 0 };
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (bytes, sizeof (bytes));
+    return file;
+}
+
+juce::File writeAudio (const juce::File& file, juce::AudioFormat& format, int numSamples)
+{
     file.getParentDirectory().createDirectory();
     file.deleteFile();
 
-    juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 2, 16, {}, 0));
+        format.createWriterFor (new juce::FileOutputStream (file), 44100.0, 2, 16, {}, 0));
 
     juce::AudioBuffer<float> buffer (2, numSamples);
     for (int i = 0; i < numSamples; ++i)

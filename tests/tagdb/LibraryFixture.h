@@ -38,6 +38,11 @@ void fillLibrary (const juce::File& databaseFile, int numFiles);
 
 // Writes a short stereo WAV file (creating its folder).
 juce::File writeWav (const juce::File& file, int numSamples = 64);
+// Writes the smallest WAV file the formats read (a header and one sample): fast enough for
+// trees of thousands of files.
+juce::File writeSmallWav (const juce::File& file);
+// Writes a short stereo file through the given format's own writer.
+juce::File writeAudio (const juce::File& file, juce::AudioFormat& format, int numSamples = 64);
 // Writes bytes that are not audio under any name.
 juce::File writeJunk (const juce::File& file, const juce::String& text = "not audio");
 

@@ -20,7 +20,7 @@ TEST_F (LibraryTest, TwoLibrariesOnOneFileLoseNothingWhileWritingAndReading)
     const auto otherIds = other->getResults().getSelectedIds();
 
     for (int i = 0; i < 3000; ++i)
-        (temp / ("bulk/d" + juce::String (i / 100) + "/f" + juce::String (i) + ".wav")).create();
+        writeSmallWav (temp / ("bulk/d" + juce::String (i / 100) + "/f" + juce::String (i) + ".wav"));
 
     std::atomic<bool> done { false };
     std::atomic<int> failedWrites { 0 }, failedReads { 0 }, reads { 0 };
