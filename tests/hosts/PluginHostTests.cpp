@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -298,6 +299,44 @@ TEST_P (HostedPlugin, StateTravelsThroughTheWrapperIntoASecondInstance)
     juce::MidiBuffer midi;
     second->processBlock (buffer, midi);
     EXPECT_EQ (peak (buffer, 0), before);
+}
+
+// The library's saved settings ride in the same chunk as "parameter" children of the state
+// element; a host's copy of that chunk restores them into a fresh instance.
+TEST_P (HostedPlugin, LibrarySettingsComeBackFromTheChunk)
+{
+    const std::map<juce::String, double> settings { { "vol", -20.0 }, { "listen", 0.0 }, { "random", 1.0 }, { "rows", 30.0 }, { "cols", 3.0 } };
+
+    auto source = load (*format, identifier);
+    auto fresh = load (*format, identifier);
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (fresh, nullptr);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    const auto edited = editOwnState (state, [&] (juce::XmlElement& xml)
+    {
+        for (const auto& [name, value] : settings)
+        {
+            auto* element = xml.getChildByAttribute ("name", name);
+            ASSERT_NE (element, nullptr) << name << " is not in the saved state";
+            EXPECT_NE (element->getDoubleAttribute ("value"), value) << name << " already holds the value written";
+            element->setAttribute ("value", value);
+        }
+    });
+
+    fresh->setStateInformation (edited.getData(), (int) edited.getSize());
+    juce::MemoryBlock restored;
+    fresh->getStateInformation (restored);
+    auto back = findOwnState (restored);
+    ASSERT_NE (back, nullptr);
+
+    for (const auto& [name, value] : settings)
+    {
+        auto* element = back->getChildByAttribute ("name", name);
+        ASSERT_NE (element, nullptr) << name;
+        EXPECT_DOUBLE_EQ (element->getDoubleAttribute ("value"), value) << name;
+    }
 }
 
 // Hosts create, restore and delete instances on threads of their own, in any number and order,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the VST2 build in Debian's Ardour 7, headless: scan, add to a track, roll, save, reload.
+# Runs the VST2 build in Debian's Ardour 7, headless, through a session script (by default:
+# scan, add to a track, roll, save, reload).
 set -euo pipefail
 binary=$1
-script=$(dirname "$0")/ardour-vst2-session.lua
+script=$(dirname "$0")/${2:-ardour-vst2-session.lua}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/vst"
