@@ -1,5 +1,7 @@
 #include "DBParameter.h"
 
+#include <cmath>
+
 DBParameter::DBParameter (const juce::String& parameterName, double minimumDb, double maximumDb, double defaultDb)
     : SimpleParameter (parameterName, minimumDb, maximumDb, defaultDb)
 {
@@ -14,7 +16,10 @@ void DBParameter::quantize (double newValue)
 {
     SimpleParameter::quantize (newValue);
 
-    const auto linear = (float) std::pow (10.0, getValue() / 20.0);
+    // A preset or host chunk may bring a level outside the range, and it is kept as written;
+    // the gain that reaches the audio never leaves the range.
+    const auto db = std::isfinite (getValue()) ? juce::jlimit (getMinimum(), getMaximum(), getValue()) : getMinimum();
+    const auto linear = (float) std::pow (10.0, db / 20.0);
     gain.store (linear, std::memory_order_relaxed);
     storeAudioValue (linear);
 }

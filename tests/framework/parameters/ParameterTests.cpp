@@ -143,6 +143,16 @@ TEST (Parameter, TextsOfOnOffSteppedAndDbParameters)
     EXPECT_FLOAT_EQ (level.getGain(), (float) std::pow (10.0, -0.3));
     EXPECT_FLOAT_EQ (level.getAudioValue(), level.getGain());
     EXPECT_EQ (level.getIconName(), "volume");
+
+    // A chunk's level outside the range is kept as written but never plays louder or softer.
+    for (auto [written, heardDb] : { std::pair { 40.0, 6.0 }, { -200.0, -60.0 }, { std::nan (""), -60.0 } })
+    {
+        juce::XmlElement chunk ("parameters");
+        chunk.createNewChildElement ("parameter")->setAttribute ("name", "level");
+        chunk.getChildElement (0)->setAttribute ("value", written);
+        level.loadPreset (chunk, 0, nullptr);
+        EXPECT_FLOAT_EQ (level.getGain(), (float) std::pow (10.0, heardDb / 20.0)) << written;
+    }
 }
 
 TEST (Parameter, SteppedParametersReadRomanNumeralsThenWholeNumbers)
