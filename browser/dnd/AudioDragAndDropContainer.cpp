@@ -4,6 +4,26 @@
 #include "DragDescriptions.h"
 #include "TroveTreeItemDragAndDropComponent.h"
 
+namespace
+{
+// A closed hand drawn here: JUCE's own dragging-hand cursor on Linux comes from a GIF whose
+// decoder reads outside its table.
+juce::MouseCursor makeDraggingCursor()
+{
+    juce::Image image (juce::Image::ARGB, 16, 16, true);
+    juce::Graphics g (image);
+    juce::Path hand;
+    hand.addRoundedRectangle (3.0f, 6.0f, 10.0f, 8.0f, 2.5f);
+    for (int finger = 0; finger < 4; ++finger)
+        hand.addRoundedRectangle (3.0f + 2.5f * (float) finger, 3.5f, 2.5f, 5.0f, 1.2f);
+    g.setColour (juce::Colours::white);
+    g.fillPath (hand);
+    g.setColour (juce::Colours::black);
+    g.strokePath (hand, juce::PathStrokeType (1.0f));
+    return juce::MouseCursor (image, 8, 8);
+}
+} // namespace
+
 AudioDragAndDropContainer::AudioDragAndDropContainer() = default;
 
 AudioDragAndDropContainer::~AudioDragAndDropContainer()
@@ -66,7 +86,7 @@ void AudioDragAndDropContainer::startDragging (const juce::var& description, juc
 void AudioDragAndDropContainer::showInterest (const juce::DragAndDropTarget::SourceDetails& details)
 {
     if (auto* component = asComponent())
-        component->setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        component->setMouseCursor (makeDraggingCursor());
 
     for (int i = targets.size(); --i >= 0;)
     {
