@@ -444,7 +444,8 @@ bool Corvane::runWrite (LibraryWriter::Work work, std::function<void (bool)> app
         removeOrphanLinks();
 
     auto job = writer->submit (writeConnection, std::move (work), writePatienceMs);
-    job->waitUntilFinished (onMessageThread ? interfaceWaitMs.load() : -1);
+    if (! LibraryWriter::NoWaitScope::isActiveOnThisThread())
+        job->waitUntilFinished (onMessageThread ? interfaceWaitMs.load() : -1);
 
     // The outcome may arrive after the message thread stopped waiting: it is applied then, on
     // the message thread, while this library still exists.

@@ -100,9 +100,10 @@ public:
 
     // Runs the work in one transaction on the library's writer thread; every step must
     // succeed or nothing is written. The message thread waits for it at most the interface
-    // wait; applied then runs with the outcome on the message thread (at once when known in
-    // time, later otherwise). Answers false when refused (read-only file, failed step, lock
-    // held past the write patience), true when stored or still pending.
+    // wait, and not at all under a LibraryWriter::NoWaitScope; applied then runs with the
+    // outcome on the message thread (at once when known in time, later otherwise). Answers
+    // false when refused (read-only file, failed step, lock held past the write patience),
+    // true when stored or still pending.
     bool runWrite (LibraryWriter::Work work, std::function<void (bool)> applied);
     // True while a write of this library's file is due, queued or running.
     bool hasPendingWrites() const;

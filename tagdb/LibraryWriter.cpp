@@ -21,7 +21,12 @@ public:
 private:
     std::function<void()> work;
 };
+thread_local int noWaitDepth = 0;
 } // namespace
+
+LibraryWriter::NoWaitScope::NoWaitScope() noexcept { ++noWaitDepth; }
+LibraryWriter::NoWaitScope::~NoWaitScope() { --noWaitDepth; }
+bool LibraryWriter::NoWaitScope::isActiveOnThisThread() noexcept { return noWaitDepth > 0; }
 
 bool LibraryWriter::Job::finishedOrLater (bool& stored, std::function<void (bool)> whenDone)
 {

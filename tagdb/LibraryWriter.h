@@ -42,6 +42,19 @@ public:
         std::function<void (bool)> onLateFinish;
     };
 
+    // While one lives on a thread, that thread never waits for a write it submits: it holds a
+    // lock that others must not wait for (the frame's edit lock during undo and redo), so the
+    // outcome is applied later, as for a slow write.
+    class NoWaitScope
+    {
+    public:
+        NoWaitScope() noexcept;
+        ~NoWaitScope();
+        static bool isActiveOnThisThread() noexcept;
+
+        JUCE_DECLARE_NON_COPYABLE (NoWaitScope)
+    };
+
     LibraryWriter();
     ~LibraryWriter();
 
