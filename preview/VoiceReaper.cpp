@@ -3,7 +3,6 @@
 VoiceReaper::VoiceReaper()
     : juce::Thread ("voiceReaper")
 {
-    startThread();
 }
 
 VoiceReaper::~VoiceReaper()
@@ -25,6 +24,11 @@ void VoiceReaper::retire (AudioFilePlayerThread* voice)
         const juce::ScopedLock sl (queueLock);
         queue.add (voice);
     }
+
+    // Started with the first voice to delete, so that a fresh instance runs no thread of ours.
+    if (! isThreadRunning())
+        startThread();
+
     wakeUp.signal();
 }
 

@@ -3,7 +3,8 @@
 #include "AudioFilePlayerThread.h"
 
 // Deletes finished voices on a thread of its own: deleting a voice joins its reading thread,
-// which may be in the middle of a slow read, and no caller should wait for that.
+// which may be in the middle of a slow read, and no caller should wait for that. The thread
+// starts with the first voice handed over.
 class VoiceReaper : private juce::Thread
 {
 public:
@@ -11,7 +12,7 @@ public:
     // Deletes what is still queued.
     ~VoiceReaper() override;
 
-    // Takes ownership.
+    // Takes ownership; message thread.
     void retire (AudioFilePlayerThread* voice);
     // Voices handed over and not yet deleted.
     int getNumPending() const;

@@ -55,6 +55,21 @@ juce::StringArray splitNames (const juce::String& text)
     return pieces;
 }
 
+class OneShotTimer : public juce::Timer
+{
+public:
+    explicit OneShotTimer (std::function<void()> function) : call (std::move (function)) {}
+
+    void timerCallback() override
+    {
+        stopTimer();
+        call();
+    }
+
+private:
+    std::function<void()> call;
+};
+
 } // namespace
 
 Corvane::Corvane (const juce::File& databaseFile, const juce::File& tagsFile)
@@ -90,12 +105,29 @@ Corvane::Corvane (const juce::File& databaseFile, const juce::File& tagsFile)
     listenToFilters (true);
 
     reloadTags();
+
+    // Hosts hand a new instance straight to their audio thread: the first search and count,
+    // with their thread and queries, and the sweep start a moment later, not meanwhile.
+    firstSearch = std::make_unique<OneShotTimer> ([this] { startBackgroundWork(); });
+    firstSearch->startTimer (backgroundWorkDelayMs);
+}
+
+void Corvane::startBackgroundWork()
+{
+    firstSearch->stopTimer();
+    if (std::exchange (searchStarted, true))
+        return;
+
+    if (orphanSweepDue.exchange (false))
+        removeOrphanLinks();
+
     grid.requestCountUpdate (true);
     filterChanged();
 }
 
 Corvane::~Corvane()
 {
+    firstSearch->stopTimer();
     deferredFilterChange.cancel();
     listenToFilters (false);
     results.removeChangeListener (this);
@@ -291,7 +323,10 @@ void Corvane::readAttributes (const juce::XmlElement& element, int mode, QwelHis
     for (auto* parameter : getSavedParameters())
         parameter->loadPreset (element, mode, history);
 
-    results.restartSearch();
+    if (searchStarted)
+        results.restartSearch();
+    else
+        startBackgroundWork();
 }
 
 juce::Array<juce::PropertyComponent*> Corvane::getProperties()
@@ -349,7 +384,8 @@ bool Corvane::openDatabase (const juce::File& file)
     query ("CREATE INDEX IF NOT EXISTS data_quality ON data (quality)");
     ensureTable (pathsTable.check, pathsTable.drop, pathsTable.create);
     connectWriter();
-    removeOrphanLinks();
+    // Swept a moment later or before the first write: opening starts no work on the writer.
+    orphanSweepDue = true;
     return true;
 }
 
@@ -405,8 +441,12 @@ bool Corvane::runWrite (LibraryWriter::Work work, std::function<void (bool)> app
         return false;
     }
 
+    if (orphanSweepDue.exchange (false))
+        removeOrphanLinks();
+
     auto job = writer->submit (writeConnection, std::move (work), writePatienceMs);
-    job->waitUntilFinished (onMessageThread ? interfaceWaitMs.load() : -1);
+    if (! LibraryWriter::NoWaitScope::isActiveOnThisThread())
+        job->waitUntilFinished (onMessageThread ? interfaceWaitMs.load() : -1);
 
     // The outcome may arrive after the message thread stopped waiting: it is applied then, on
     // the message thread, while this library still exists.
@@ -430,7 +470,7 @@ bool Corvane::runWrite (LibraryWriter::Work work, std::function<void (bool)> app
 
 bool Corvane::hasPendingWrites() const
 {
-    return writer != nullptr && writer->isBusy();
+    return orphanSweepDue || (writer != nullptr && writer->isBusy());
 }
 
 // Answers true when the table was (re)created. Only a check that fails as plain SQL (a missing
@@ -490,6 +530,9 @@ bool Corvane::addFiles (const juce::StringArray& paths, juce::Array<int> tagIds)
     if (tagIds.isEmpty())
         tagIds = grid.getCheckedTags().getItemArray();
 
+    if (orphanSweepDue.exchange (false))
+        removeOrphanLinks();
+
     reportProgress (0.0);
     results.stopSearch();
     results.clear();
@@ -512,6 +555,9 @@ bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<
 
     if (tagIds.isEmpty())
         tagIds = grid.getCheckedTags().getItemArray();
+
+    if (orphanSweepDue.exchange (false))
+        removeOrphanLinks();
 
     reportProgress (0.0);
     onBackgroundAddDone = std::move (onDone);

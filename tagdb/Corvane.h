@@ -93,17 +93,24 @@ public:
     bool removeTagFromFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone = {});
     // Marks rows deleted (or present again); their links stay.
     bool markDeleted (const juce::Array<int>& fileIds, bool deleted, std::function<void (bool)> onDone = {});
-    // Queued on the writer without waiting: removes links whose file or tag row is gone.
+    // Queued on the writer without waiting: removes links whose file or tag row is gone. An
+    // opened library queues it ahead of its first write.
     void removeOrphanLinks();
 
     // Runs the work in one transaction on the library's writer thread; every step must
     // succeed or nothing is written. The message thread waits for it at most the interface
-    // wait; applied then runs with the outcome on the message thread (at once when known in
-    // time, later otherwise). Answers false when refused (read-only file, failed step, lock
-    // held past the write patience), true when stored or still pending.
+    // wait, and not at all under a LibraryWriter::NoWaitScope; applied then runs with the
+    // outcome on the message thread (at once when known in time, later otherwise). Answers
+    // false when refused (read-only file, failed step, lock held past the write patience),
+    // true when stored or still pending.
     bool runWrite (LibraryWriter::Work work, std::function<void (bool)> applied);
-    // True while a write of this library's file is queued or running.
+    // True while a write of this library's file is due, queued or running.
     bool hasPendingWrites() const;
+
+    // Starts the first search and count and the sweep of orphan links now rather than a
+    // moment after construction; later calls do nothing.
+    void startBackgroundWork();
+    static constexpr int backgroundWorkDelayMs = 100;
     // How long the message thread waits for a write before leaving it to finish behind, and
     // how long a write waits for other connections' locks in all before it is refused.
     void setInterfaceWait (int milliseconds) noexcept { interfaceWaitMs = milliseconds; }
@@ -236,6 +243,11 @@ private:
     std::shared_ptr<LibraryWriter> writer;
     LibraryChangeWatcher changeWatcher { [this] { reloadAfterOutsideChange(); } };
     int watchIntervalMs = LibraryChangeWatcher::defaultIntervalMs;
+    std::unique_ptr<juce::Timer> firstSearch;
+    bool searchStarted = false;
+    // Links left without a file or tag are swept on the writer with the first search or ahead
+    // of the first write, whichever comes first.
+    std::atomic<bool> orphanSweepDue { false };
     std::atomic<int> interfaceWaitMs { defaultInterfaceWaitMs }, writePatienceMs { defaultWritePatienceMs };
     juce::Array<int> reselectIds;
     int reselectCurrentId = 0;

@@ -21,7 +21,12 @@ public:
 private:
     std::function<void()> work;
 };
+thread_local int noWaitDepth = 0;
 } // namespace
+
+LibraryWriter::NoWaitScope::NoWaitScope() noexcept { ++noWaitDepth; }
+LibraryWriter::NoWaitScope::~NoWaitScope() { --noWaitDepth; }
+bool LibraryWriter::NoWaitScope::isActiveOnThisThread() noexcept { return noWaitDepth > 0; }
 
 bool LibraryWriter::Job::finishedOrLater (bool& stored, std::function<void (bool)> whenDone)
 {
@@ -68,11 +73,7 @@ void LibraryWriter::Job::finish (bool stored)
         late (stored);
 }
 
-LibraryWriter::LibraryWriter()
-    : thread (std::make_unique<WriterThread> ([this] { run(); }))
-{
-    thread->startThread();
-}
+LibraryWriter::LibraryWriter() = default;
 
 LibraryWriter::~LibraryWriter()
 {
@@ -96,6 +97,13 @@ std::shared_ptr<LibraryWriter::Job> LibraryWriter::submit (std::shared_ptr<SQLit
         }
 
         queue.push_back (job);
+
+        // Started with the first write, so that opening a library runs no thread of its own.
+        if (thread == nullptr)
+        {
+            thread = std::make_unique<WriterThread> ([this] { run(); });
+            thread->startThread();
+        }
     }
 
     wake.notify_one();
@@ -110,17 +118,20 @@ bool LibraryWriter::isBusy() const
 
 void LibraryWriter::finishAndStop()
 {
+    juce::Thread* started = nullptr;
+
     {
         const std::lock_guard<std::mutex> guard (mutex);
         if (! stopping)
             stopDeadline = juce::Time::getMillisecondCounter() + (juce::uint32) shutdownPatienceMs;
         stopping = true;
+        started = thread.get();
     }
 
     wake.notify_all();
 
-    if (thread != nullptr)
-        thread->stopThread (-1);
+    if (started != nullptr)
+        started->stopThread (-1);
 }
 
 void LibraryWriter::run()

@@ -12,7 +12,8 @@
 // in one transaction on the connection it came with; a write that meets another connection's
 // lock is rolled back and tried again until its patience runs out, so the message thread
 // never waits out a lock. Jobs hold no reference to the library that made them: a write the
-// user made still completes after the library has gone. Writers live in LibraryWriterPool.
+// user made still completes after the library has gone. The thread starts with the first
+// write. Writers live in LibraryWriterPool.
 class LibraryWriter
 {
 public:
@@ -41,6 +42,19 @@ public:
         std::function<void (bool)> onLateFinish;
     };
 
+    // While one lives on a thread, that thread never waits for a write it submits: it holds a
+    // lock that others must not wait for (the frame's edit lock during undo and redo), so the
+    // outcome is applied later, as for a slow write.
+    class NoWaitScope
+    {
+    public:
+        NoWaitScope() noexcept;
+        ~NoWaitScope();
+        static bool isActiveOnThisThread() noexcept;
+
+        JUCE_DECLARE_NON_COPYABLE (NoWaitScope)
+    };
+
     LibraryWriter();
     ~LibraryWriter();
 
@@ -64,6 +78,7 @@ private:
     int running = 0;
     bool stopping = false;
     juce::uint32 stopDeadline = 0;
+    // Made by the first submit, under the mutex; never replaced.
     std::unique_ptr<juce::Thread> thread;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryWriter)

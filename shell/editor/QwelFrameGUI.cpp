@@ -4,6 +4,7 @@
 #include "shell/history/QwelCommandIds.h"
 #include "shell/history/QwelCommandTable.h"
 #include "shell/processor/QwelFrame.h"
+#include "tagdb/LibraryWriter.h"
 
 QwelFrameGUI::QwelFrameGUI (QwelFrame& frameToShow)
     : juce::AudioProcessorEditor (frameToShow),
@@ -134,17 +135,11 @@ bool QwelFrameGUI::perform (const InvocationInfo& info)
             frame.newSession();
             return true;
         case QwelCommandIds::undo:
-        {
-            const juce::ScopedLock sl (history->getLock());
-            history->undo();
+            undoOrRedo (*history, false);
             return true;
-        }
         case QwelCommandIds::redo:
-        {
-            const juce::ScopedLock sl (history->getLock());
-            history->redo();
+            undoOrRedo (*history, true);
             return true;
-        }
         case QwelCommandIds::quit:
             if (frame.wrapperType == juce::AudioProcessor::wrapperType_Standalone && frame.newSession())
                 juce::MessageManager::getInstance()->stopDispatchLoop();
@@ -192,4 +187,17 @@ void QwelFrameGUI::saveProductToFile()
         format.lineWrapLength = 60;
         element->writeTo (file, format);
     });
+}
+
+void QwelFrameGUI::undoOrRedo (QwelHistory& history, bool redo)
+{
+    // The audio thread takes the same lock: library edits undone here leave their writes to
+    // finish behind rather than wait for the file.
+    const LibraryWriter::NoWaitScope noWait;
+    const juce::ScopedLock sl (history.getLock());
+
+    if (redo)
+        history.redo();
+    else
+        history.undo();
 }

@@ -34,6 +34,10 @@ public:
     void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override;
     bool perform (const InvocationInfo& info) override;
 
+    // Undoes or redoes one step under the history's lock, which the audio thread shares: no
+    // step waits for anything meanwhile.
+    static void undoOrRedo (QwelHistory& history, bool redo);
+
 private:
     void registerCommands();
     void saveProductToFile();

@@ -146,6 +146,8 @@ std::unique_ptr<Corvane> LibraryTest::makeLibrary (const juce::File& file)
     // Tests write the file behind the library's back: a reload at a moment of the timer's
     // choosing would race their clicks and searches. The tests of that reload switch it on.
     made->setChangeWatchInterval (0);
+    // Searches at once: the delayed first search would otherwise restart a test's own search.
+    made->startBackgroundWork();
     return made;
 }
 

@@ -259,4 +259,29 @@ TEST_F (LibraryObjectTest, OpeningRemovesOrphanLinksWithoutWaitingForThem)
     ASSERT_TRUE (pumpUntil ([this] { return ! library->hasPendingWrites(); }, 10000));
     EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE file=99999"), 0);
 }
+
+int countThreadsOfThisProcess()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+// Hosts call a new instance's audio functions right after making it: a fresh library starts
+// no thread and no query until a moment later, then searches, counts and sweeps on its own.
+TEST_F (LibraryObjectTest, AFreshLibraryStartsItsWorkAMomentLater)
+{
+    RawDatabase (dbFile).exec ("INSERT INTO tags_files (file,tag) VALUES (99999,1)");
+    library.reset();
+
+    const auto threadsBefore = countThreadsOfThisProcess();
+    auto fresh = std::make_unique<Corvane> (dbFile, tagsFile);
+    fresh->setChangeWatchInterval (0);
+
+    EXPECT_LE (countThreadsOfThisProcess(), threadsBefore);
+    EXPECT_FALSE (fresh->getResults().isThreadRunning());
+    EXPECT_FALSE (fresh->getResults().isSearchComplete());
+    EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE file=99999"), 1);
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! fresh->hasPendingWrites() && fresh->getResults().isSearchComplete(); }, 10000));
+    EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE file=99999"), 0);
+}
 } // namespace corvane::test

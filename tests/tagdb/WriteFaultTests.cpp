@@ -1,9 +1,12 @@
 #include "LibraryFixture.h"
+#include "shell/editor/QwelFrameGUI.h"
 #include "shell/history/QwelHistory.h"
 #include "tagdb/SQLitePrepared.h"
 #include "tagdb/TaggedItem.h"
 
+#include <atomic>
 #include <iostream>
+#include <thread>
 
 using namespace corvane::test;
 
@@ -177,6 +180,52 @@ TEST_F (WriteFaultTest, ALockedFileNeverHoldsTheMessageThreadAndTheEditLandsLate
     ASSERT_TRUE (pumpUntil ([&] { return tag->getCheckState() == "checked" && results().getItem (0)->getQuality() == 0.3; }, 10000));
     EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE tag = " + juce::String (tagId)), 3);
     EXPECT_EQ (RawDatabase (dbFile).rows ("SELECT DISTINCT quality FROM data"), juce::StringArray ("0.3"));
+}
+
+// Undo runs under the edit lock, which the audio thread takes for every block: undoing a
+// library edit while another connection holds the file's lock leaves the write to land later
+// rather than keep the lock (and the audio thread) waiting.
+TEST_F (WriteFaultTest, UndoUnderTheEditLockLeavesALockedOutWriteBehind)
+{
+    juce::CriticalSection editLock;
+    QwelHistory edits (&editLock);
+    auto* tag = tagAt (0, 0);
+    ASSERT_NE (tag, nullptr);
+    const auto tagId = tag->getId();
+    const auto oldName = tag->getName();
+    ASSERT_TRUE (Tag::renameWithUndo (*tag, "renamed", &edits));
+
+    RawDatabase other (dbFile);
+    ASSERT_TRUE (other.exec ("BEGIN IMMEDIATE"));
+
+    std::atomic<bool> undone { false };
+    std::atomic<double> longestBlockWait { 0.0 };
+    std::thread audio ([&]
+    {
+        while (! undone)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            { const juce::ScopedLock sl (editLock); }
+            longestBlockWait = juce::jmax (longestBlockWait.load(), juce::Time::getMillisecondCounterHiRes() - start);
+            std::this_thread::yield();
+        }
+    });
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    QwelFrameGUI::undoOrRedo (edits, false);
+    const auto held = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto stillPending = library->hasPendingWrites();
+    undone = true;
+    audio.join();
+    std::cout << "[ measure ] undo of a tag rename against a locked file held the edit lock " << juce::String (held, 1)
+              << " ms; longest wait of the audio side " << juce::String (longestBlockWait.load(), 1) << " ms" << std::endl;
+
+    EXPECT_TRUE (stillPending);
+    other.exec ("ROLLBACK");
+    ASSERT_TRUE (pumpUntil ([&] { return ! library->hasPendingWrites(); }, 10000));
+    EXPECT_EQ (RawDatabase (dbFile).value ("SELECT name FROM tags WHERE id = " + juce::String (tagId)), oldName);
+    EXPECT_TRUE (pumpUntil ([&] { return library->getTags().findTag (tagId) != nullptr
+                                         && library->getTags().findTag (tagId)->getName() == oldName; }, 10000));
 }
 
 // Closing while an edit waits for a lock neither blocks nor loses the edit: it is stored once
