@@ -398,8 +398,18 @@ void Corvane::connectWriter()
         connection.reset();
 
     writeConnection = connection;
+    connectedFileIdentity = database.getDatabaseFile().getFileIdentifier();
     writer = LibraryWriterPool::writerFor (database.getDatabaseFile());
     changeWatcher.watch (connection, watchIntervalMs);
+}
+
+void Corvane::letGoOfReplacedFile()
+{
+    if (database.getDatabaseFile().getFileIdentifier() == connectedFileIdentity)
+        return;
+
+    grid.releaseCountConnection();
+    connectWriter();
 }
 
 bool Corvane::checkForOutsideChanges()

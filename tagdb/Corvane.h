@@ -123,6 +123,11 @@ public:
     bool isReadOnly() const noexcept { return database.isReadOnly(); }
     juce::String getReadOnlyReason() const { return database.getReadOnlyReason(); }
 
+    // A library file replaced under the library (a backup put back, say) must not be read
+    // through connections still open on the old one: their WAL index would be shared with the
+    // new file's readers. The kept connections let go of it here, before each search.
+    void letGoOfReplacedFile();
+
     // Reloads tags, counts and the result list (keeping the selected files selected) after
     // another connection wrote; the change watcher calls it when it notices such a write.
     void reloadAfterOutsideChange();
@@ -240,6 +245,7 @@ private:
     // The connection the writer thread writes this library's edits with (and the change
     // watcher looks at); shared with queued writes, which may outlive the library.
     std::shared_ptr<SQLiteConnection> writeConnection;
+    juce::uint64 connectedFileIdentity = 0;
     std::shared_ptr<LibraryWriter> writer;
     LibraryChangeWatcher changeWatcher { [this] { reloadAfterOutsideChange(); } };
     int watchIntervalMs = LibraryChangeWatcher::defaultIntervalMs;

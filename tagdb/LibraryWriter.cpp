@@ -58,6 +58,9 @@ bool LibraryWriter::Job::waitUntilFinished (int timeoutMs)
 void LibraryWriter::Job::finish (bool stored)
 {
     std::function<void (bool)> late;
+    // A finished job keeps no connection open: a file replaced under the library must not be
+    // read through the old one's WAL index.
+    std::shared_ptr<SQLiteConnection> used;
 
     {
         const std::lock_guard<std::mutex> guard (mutex);
@@ -65,6 +68,7 @@ void LibraryWriter::Job::finish (bool stored)
         succeeded = stored;
         late = std::move (onLateFinish);
         work = nullptr;
+        used = std::move (connection);
     }
 
     finishedSignal.notify_all();

@@ -43,6 +43,7 @@ void Results::restartSearch()
 {
     stopSearch();
     clear();
+    library.letGoOfReplacedFile();
 
     searchTags.clearQuick();
     for (auto id : library.getGrid().getCheckedTags().getItemArray())

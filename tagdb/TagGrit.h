@@ -59,6 +59,8 @@ public:
     // How often the counts were recomputed, filtered and totals.
     int getFilteredUpdateCount() const noexcept { return filteredUpdates; }
     // True while a count update is queued or waits for the counts of a running search.
+    // Closes the kept count connection; the next count opens the file anew.
+    void releaseCountConnection() { countConnection.reset(); }
     bool isCountUpdatePending() const noexcept { return countUpdater.isUpdatePending() || filteredCountsPending; }
     int getTotalsUpdateCount() const noexcept { return totalsUpdates; }
 
