@@ -768,44 +768,39 @@ bool Corvane::runForEachId (const juce::String& sql, const juce::Array<int>& fil
     std::move (onDone));
 }
 
+std::function<void (bool)> Corvane::recountWhenStored (bool relist, std::function<void (bool)> onDone)
+{
+    return [this, relist, onDone = std::move (onDone)] (bool stored)
+    {
+        if (stored)
+        {
+            if (relist)
+                results.restartSearch();
+            grid.requestCountUpdate (true);
+        }
+
+        if (onDone)
+            onDone (stored);
+    };
+}
+
 bool Corvane::addTagToFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone)
 {
     // A link the file has already is kept as it is.
     return runForEachId ("INSERT OR IGNORE INTO tags_files (file,tag) VALUES (?," + juce::String (tagId) + ")", fileIds,
-                         [this, onDone = std::move (onDone)] (bool stored)
-                         {
-                             if (stored)
-                                 grid.requestCountUpdate (true);
-                             if (onDone)
-                                 onDone (stored);
-                         });
+                         recountWhenStored (false, std::move (onDone)));
 }
 
 bool Corvane::removeTagFromFiles (const juce::Array<int>& fileIds, int tagId, std::function<void (bool)> onDone)
 {
     return runForEachId ("DELETE FROM tags_files WHERE tag=" + juce::String (tagId) + " AND file=?", fileIds,
-                         [this, onDone = std::move (onDone)] (bool stored)
-                         {
-                             if (stored)
-                                 grid.requestCountUpdate (true);
-                             if (onDone)
-                                 onDone (stored);
-                         });
+                         recountWhenStored (false, std::move (onDone)));
 }
 
 bool Corvane::markDeleted (const juce::Array<int>& fileIds, bool deleted, std::function<void (bool)> onDone)
 {
     return runForEachId (deleted ? "UPDATE data SET deleted=1 WHERE id=?" : "UPDATE data SET deleted=0 WHERE id=?", fileIds,
-                         [this, onDone = std::move (onDone)] (bool stored)
-                         {
-                             if (stored)
-                             {
-                                 results.restartSearch();
-                                 grid.requestCountUpdate (true);
-                             }
-                             if (onDone)
-                                 onDone (stored);
-                         });
+                         recountWhenStored (true, std::move (onDone)));
 }
 
 void Corvane::removeOrphanLinks()

@@ -213,6 +213,9 @@ private:
     void ratingEdited();
     bool fillDefaultTags();
     bool runForEachId (const juce::String& sql, const juce::Array<int>& fileIds, std::function<void (bool)> onDone);
+    // Once a write of links or rows is stored the counts follow it (and the list, when rows
+    // come or go); onDone then learns the outcome.
+    std::function<void (bool)> recountWhenStored (bool relist, std::function<void (bool)> onDone);
     void reportProgress (double progress);
     // Restarts the search and refreshes the filtered counts; after a change of the file types
     // the totals too, since they count the files of the enabled types.
