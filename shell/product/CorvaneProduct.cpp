@@ -1,5 +1,7 @@
 #include "CorvaneProduct.h"
 
+#include "browser/panel/CorvaneGUI.h"
+
 #include "framework/product/Preset.h"
 #include "shell/processor/QwelStudioFrame.h"
 
@@ -63,4 +65,9 @@ Preset* CorvaneProduct::createPreset()
 juce::Rectangle<int> CorvaneProduct::defaultEditorSize (juce::Rectangle<int> userArea)
 {
     return { (int) (userArea.getWidth() * 0.2), (int) (userArea.getHeight() * 0.8) };
+}
+
+juce::Component* CorvaneProduct::createParametersComponent()
+{
+    return new CorvaneGUI (*this);
 }

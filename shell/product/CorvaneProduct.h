@@ -27,6 +27,8 @@ public:
     void writeAttributes (juce::XmlElement& element, int mode) override { CorvaneNode::writeAttributes (element, mode); }
 
     juce::String getIconName() const override { return "logo"; }
+    // The librarian's panel over this library; the editor owns it.
+    juce::Component* createParametersComponent() override;
     juce::String getPropertiesTitle() override { return Corvane::getPropertiesTitle(); }
     juce::Array<juce::PropertyComponent*> getProperties() override { return Corvane::getProperties(); }
     // The global settings, then the library's.
