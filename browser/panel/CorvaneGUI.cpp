@@ -3,6 +3,7 @@
 #include "framework/folders/WisedFileList.h"
 #include "framework/look/Palette.h"
 #include "framework/look/PlinthLook.h"
+#include "framework/parameters/Parameter.h"
 #include "shell/processor/AudioFormatManagerEx.h"
 #include "tagdb/Corvane.h"
 
@@ -31,6 +32,13 @@ CorvaneGUI::CorvaneGUI (Corvane& lib)
     addAndMakeVisible (fileList);
     addAndMakeVisible (typeFilter);
     addAndMakeVisible (listenToggle);
+
+    for (auto [control, icon] : { std::pair { &unratedToggle, "zero" }, { &randomToggle, "random" }, { &listenToggle, "listen" },
+                                  { &ratingControl, "star" }, { &starFilter, "starFilter" } })
+    {
+        control->getParameter()->setIconName (icon);
+        control->refresh();
+    }
 
     searchBox.setTextToShowWhenEmpty ("<search term>", Palette::dimWhite);
     searchBox.setFont (searchBox.getFont().withHeight (searchBox.getFont().getHeight() * 0.8f));
