@@ -15,7 +15,7 @@ packages=(
 # drag files to and from a GTK window.
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth imagemagick libgl1-mesa-dri lilv-utils ardour
-             xdotool python3-gi gir1.2-gtk-3.0)
+             xdotool python3-gi gir1.2-gtk-3.0 jackd2)
 fi
 
 # With --test also what the plug-in validators that CI runs need: a window manager for JUCE's
