@@ -301,6 +301,42 @@ TEST_F (TagGridTest, TypeTogglesRunFlacAiffCoreAudioWavAndSwitchTheirTypes)
     EXPECT_TRUE (library->getEnabledTypes().isEmpty());
 }
 
+TEST_F (TagGridTest, ATagReloadedAwayWhileDraggedIsLeftAloneWhereItLands)
+{
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr) << "the window needs a display";
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods, 1.0f, 0.0f, time += 20);
+    };
+    const auto places = [&] { return RawDatabase (dbFile).rows ("SELECT id, col, sort FROM tags ORDER BY id"); };
+    const auto before = places();
+
+    const auto from = editor.getLocalPoint (rowAt (0, 1), juce::Point<int> (30, 9));
+    send (from, left);
+    send (from + juce::Point<int> (5, 0), left);
+    send (from + juce::Point<int> (10, 0), left);
+    ASSERT_TRUE (editor.isDragAndDropActive());
+
+    // Another instance's write reloads the tags: the dragged one is gone, the cells are new.
+    library->reloadTags();
+    const auto* oldTarget = rowAt (0, 3);
+    ASSERT_TRUE (pumpUntil ([&] { return rowAt (0, 3) != oldTarget && rowAt (0, 3) != nullptr; }));
+
+    const auto onto = editor.getLocalPoint (rowAt (0, 3), juce::Point<int> (30, 9));
+    send (onto, left);
+    send (onto + juce::Point<int> (1, 0), left);
+    send (onto, {});
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.isDragAndDropActive(); }));
+    drainMessages();
+
+    EXPECT_EQ (places(), before);
+    EXPECT_FALSE (editor.history.canUndo());
+}
+
 // Renders a grid over a few tagged files to build/gallery/tag-grid.png for a person to look at.
 TEST_F (TagGridTest, RendersAGridOfAFewTaggedFilesToAPicture)
 {
