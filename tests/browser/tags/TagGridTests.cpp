@@ -4,6 +4,7 @@
 #include "browser/tags/TagListComponent.h"
 #include "browser/tags/TypeFilterListGUI.h"
 #include "framework/object/HistorySource.h"
+#include "framework/object/TaggedItemSource.h"
 #include "shell/history/QwelHistory.h"
 #include "tagdb/TaggedItem.h"
 #include "tagdb/LibraryFixture.h"
@@ -259,6 +260,38 @@ TEST_F (TagGridTest, ATagDroppedOnItselfIsRefusedAndOnAnotherFlipsInOneUndoStep)
     EXPECT_EQ (sourceTag.getId(), sourceId);
     EXPECT_TRUE (pumpUntil ([&] { return target->getNameLabel().getText() == targetName; }));
     TroveTreeItemDragAndDropComponent::begin();
+}
+
+TEST_F (TagGridTest, AnItemSourceDroppedOnARowIsStoredTaggedWithIt)
+{
+    // An item of another library, carried by an object that stands for it.
+    struct ItemSource : public DraggableObject, public TaggedItemSource
+    {
+        juce::String getIconName() const override { return "wav"; }
+        TaggedItem* getTaggedItem() override { return item; }
+        TaggedItem* item = nullptr;
+    };
+
+    const auto otherFile = temp / "other.db";
+    auto other = makeLibrary (otherFile);
+    const auto audio = writeWav (temp / "elsewhere/loop.wav");
+    other->addFiles ({ audio.getFullPathName() }, {});
+    ItemSource source;
+    source.item = other->getResults().getItem (0);
+    ASSERT_NE (source.item, nullptr);
+
+    auto* row = rowAt (1, 1);
+    ASSERT_NE (row, nullptr);
+    const auto tagId = row->getTag()->getId();
+    auto& description = TroveTreeItemDragAndDropComponent::begin();
+    description.addObject (&source);
+    ASSERT_TRUE (row->isInterestedInObjects (description));
+    row->objectsDropped (2, 2, description);
+    TroveTreeItemDragAndDropComponent::begin();
+
+    EXPECT_EQ (RawDatabase (dbFile).rows ("SELECT data.name, data.path, data.type FROM data JOIN tags_files ON tags_files.file = data.id "
+                                          "WHERE tags_files.tag = " + juce::String (tagId)),
+               juce::StringArray ("loop.wav|" + audio.getFullPathName() + "|WAV file"));
 }
 
 TEST_F (TagGridTest, DesktopFilesDroppedOnARowEnterTheLibraryTaggedWithIt)
