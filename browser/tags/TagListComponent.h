@@ -1,0 +1,67 @@
+#pragma once
+
+#include "browser/dnd/TroveDragAndDropTarget.h"
+#include "framework/look/IconButton.h"
+#include "framework/object/NamableObjectLabel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Corvane;
+class Tag;
+class TagGrit;
+class TaggedItemSource;
+
+// One cell of the tag grid: the tag's counts ("filtered/total"), its name, and a check button
+// that links the tag to the selected files. A click checks the tag for the search, a drag
+// carries it to another cell (which flips the two), and library items or files dropped on
+// the cell are tagged with it.
+class TagListComponent : public juce::Component,
+                         public TroveDragAndDropTarget,
+                         public juce::ChangeListener,
+                         public juce::Label::Listener,
+                         public juce::Button::Listener
+{
+public:
+    explicit TagListComponent (Tag& tag);
+    ~TagListComponent() override;
+
+    Tag* getTag() const;
+    IconButton& getCheckButton() noexcept { return checkButton; }
+    juce::Label& getCountLabel() noexcept { return countLabel; }
+    juce::Label& getNameLabel() noexcept { return nameLabel; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void buttonClicked (juce::Button* button) override;
+    void labelTextChanged (juce::Label* label) override;
+
+    bool isInterestedInObjects (TroveTreeItemDragAndDropComponent& description) override;
+    void objectsDropped (int x, int y, TroveTreeItemDragAndDropComponent& description) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+private:
+    // The dragged objects as far as a cell can use them: the last live tag among them and the
+    // first tagged-item source.
+    struct Dropped
+    {
+        Tag* tag = nullptr;
+        TaggedItemSource* source = nullptr;
+    };
+    Dropped findDropped (TroveTreeItemDragAndDropComponent& description) const;
+
+    void showCounts();
+    juce::ChangeBroadcaster* getSelectionBroadcaster() const;
+
+    IconButton checkButton;
+    juce::Label countLabel;
+    NamableObjectLabel nameLabel;
+    juce::WeakReference<Tag> tag;
+    juce::WeakReference<TagGrit> grid;
+    juce::WeakReference<Corvane> library;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TagListComponent)
+};
