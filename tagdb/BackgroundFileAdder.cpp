@@ -52,15 +52,21 @@ private:
 
 BackgroundFileAdder::BackgroundFileAdder (const juce::File& databaseFile, int busyTimeoutMs, const juce::StringArray& pathsToAdd,
                                           const juce::Array<int>& tags, std::shared_ptr<std::atomic<double>> progressValue,
-                                          FileAdder::StepHook hook, Finished whenFinished)
+                                          std::shared_ptr<Counts> addCounts, FileAdder::StepHook hook, Finished whenFinished)
     : juce::Thread ("corvanefileadder"),
       paths (pathsToAdd),
       tagIds (tags),
       progress (std::move (progressValue)),
+      counts (addCounts != nullptr ? std::move (addCounts) : std::make_shared<Counts>()),
       adder (databaseFile, busyTimeoutMs, [p = progress] (double value) { *p = value; },
-             [this] { return threadShouldExit(); }, std::move (hook)),
+             [this] { return threadShouldExit() || counts->cancelled; }, std::move (hook)),
       finished (std::move (whenFinished))
 {
+    adder.setCountReport ([c = counts] (int done, int total)
+    {
+        c->total = total;
+        c->done = done;
+    });
 }
 
 BackgroundFileAdder::~BackgroundFileAdder()

@@ -569,7 +569,7 @@ bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<
     if (orphanSweepDue.exchange (false))
         removeOrphanLinks();
 
-    reportProgress (0.0);
+    addCounts = std::make_shared<BackgroundFileAdder::Counts>();
     onBackgroundAddDone = std::move (onDone);
 
     juce::WeakReference<Corvane> self (this);
@@ -587,9 +587,17 @@ bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<
     };
 
     backgroundAdder = std::make_unique<BackgroundFileAdder> (database.getDatabaseFile(), database.getBusyTimeout(), paths, tagIds,
-                                                             addProgress, addStepHook, std::move (finished));
+                                                             addProgress, addCounts, addStepHook, std::move (finished));
+    // Told once the add is under way, so that listeners find it running.
+    reportProgress (0.0);
     backgroundAdder->startThread();
     return true;
+}
+
+void Corvane::cancelBackgroundAdd()
+{
+    if (backgroundAdder != nullptr)
+        backgroundAdder->cancel();
 }
 
 void Corvane::showAddedFiles (const juce::Array<AddedFile>& added, const juce::Array<int>& tagIds, const AddFilesTimes& times)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundFileAdder.h"
 #include "FileAdder.h"
 #include "FileEntry.h"
 #include "LibraryChangeWatcher.h"
@@ -23,8 +24,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-class BackgroundFileAdder;
 
 // The library: one SQLite file of audio files, tags and links, with the tag collection, the
 // tag grid, the result list and the file types. The file may be shared with other instances:
@@ -76,6 +75,12 @@ public:
     bool addFilesInBackground (const juce::StringArray& paths, juce::Array<int> tagIds,
                                std::function<void (bool)> onDone = {});
     bool isAddingInBackground() const noexcept { return backgroundAdder != nullptr; }
+    // Stops a background add; the files it stored stay and the result list shows them, and
+    // onDone learns false.
+    void cancelBackgroundAdd();
+    // Files a background add has handled and found (-1 while it is still looking); any thread.
+    int getAddDoneCount() const noexcept { return addCounts->done.load(); }
+    int getAddTotalCount() const noexcept { return addCounts->total.load(); }
     // Called on the adding thread at each step of every later bulk add; lets tests hold an add
     // at a step.
     void setAddStepHook (FileAdder::StepHook hook) { addStepHook = std::move (hook); }
@@ -241,6 +246,7 @@ private:
     // Shared with a background add, which may outlive the library by a little.
     std::shared_ptr<std::atomic<double>> addProgress = std::make_shared<std::atomic<double>> (-1.0);
     AddFilesTimes lastAddTimes;
+    std::shared_ptr<BackgroundFileAdder::Counts> addCounts = std::make_shared<BackgroundFileAdder::Counts>();
     std::unique_ptr<BackgroundFileAdder> backgroundAdder;
     std::function<void (bool)> onBackgroundAddDone;
     FileAdder::StepHook addStepHook;

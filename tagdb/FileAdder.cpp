@@ -122,7 +122,7 @@ private:
 struct FileAdder::Statements
 {
     explicit Statements (SQLiteConnection& c)
-        : insert (c, "INSERT OR IGNORE INTO data (name,path,type,quality) VALUES (?,?,?,0)"),
+        : insert (c, "INSERT OR IGNORE INTO data (name,path,type,quality,size) VALUES (?,?,?,0,?)"),
           select (c, "SELECT id,quality,type FROM data WHERE path=?"),
           revive (c, "UPDATE data SET deleted=0 WHERE id=? AND deleted<>0"),
           link (c, "INSERT OR IGNORE INTO tags_files (file,tag) VALUES (?,?)")
@@ -209,6 +209,9 @@ bool FileAdder::addAll (const juce::StringArray& paths, const juce::Array<int>& 
 
     reached (Step::walked);
 
+    if (countReport != nullptr)
+        countReport (0, (int) found.size());
+
     juce::Array<FileEntry> chunk;
     chunk.ensureStorageAllocated (rowsPerChunk);
     bool stored = true;
@@ -242,8 +245,13 @@ bool FileAdder::addAll (const juce::StringArray& paths, const juce::Array<int>& 
             chunk.clearQuick();
         }
 
-        if (report != nullptr && (last || (i + 1) % reportStep == 0))
-            report ((double) (i + 1) / (double) found.size());
+        if (last || (i + 1) % reportStep == 0)
+        {
+            if (report != nullptr)
+                report ((double) (i + 1) / (double) found.size());
+            if (countReport != nullptr)
+                countReport ((int) i + 1, (int) found.size());
+        }
     }
 
     times.detect = millisecondsOf (checkTicks);
@@ -379,6 +387,8 @@ bool FileAdder::writeChunk (const FileEntry* entries, int numEntries, const juce
         s.insert.bindText (1, entry.name);
         s.insert.bindText (2, entry.path);
         s.insert.bindText (3, entry.type);
+        // The size lets a file that was moved be recognised where it went.
+        s.insert.bindInt (4, juce::File (entry.path).getSize());
         const auto inserted = s.insert.step();
         s.insert.reset();
 

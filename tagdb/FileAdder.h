@@ -20,6 +20,8 @@ class FileAdder
 public:
     using StopCheck = std::function<bool()>;
     using ProgressReport = std::function<void (double)>;
+    // Files handled so far and files found by the walk, told as a bulk add goes.
+    using CountReport = std::function<void (int done, int total)>;
 
     // Where an add has got to, for tests that hold an add at one of these points.
     enum class Step
@@ -57,6 +59,8 @@ public:
     // writes. False when the library could not be written or the add was stopped.
     bool addAll (const juce::StringArray& paths, const juce::Array<int>& tagIds, juce::Array<AddedFile>& added, Times& times);
 
+    void setCountReport (CountReport reportCounts) { countReport = std::move (reportCounts); }
+
     bool shouldStop() const { return stopCheck != nullptr && stopCheck(); }
 
     // Closes the adder's connection on the calling thread (closing the last connection to the
@@ -76,6 +80,7 @@ private:
     juce::File databaseFile;
     int busyTimeoutMs;
     ProgressReport report;
+    CountReport countReport;
     StopCheck stopCheck;
     StepHook stepHook;
     AudioFileCheck fileCheck;

@@ -1,5 +1,6 @@
 #include "WisedFileList.h"
 #include "framework/folders/DataFolders.h"
+#include "framework/look/Palette.h"
 
 namespace
 {
@@ -181,8 +182,8 @@ juce::File WisedFileList::save() const
 void WisedFileList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
     if (selected)
-        g.fillAll (juce::Colours::lightblue);
+        g.fillAll (Palette::accentBlue);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (Palette::white);
     g.drawText (paths[row], 4, 0, width - 8, height, juce::Justification::centredLeft, true);
 }
