@@ -7,6 +7,7 @@
 #include "SearchQuery.h"
 #include "TagTally.h"
 #include "TaggedItem.h"
+#include "browser/results/ResultListComponent.h"
 #include "framework/object/ServiceLookup.h"
 
 #include <sqlite3.h>
@@ -403,6 +404,24 @@ int Results::getNumRows()
 {
     const juce::ScopedLock sl (itemLock);
     return (int) found.size();
+}
+
+juce::Component* Results::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    if (row < 0 || row >= getNumRows())
+    {
+        delete existing;
+        return nullptr;
+    }
+
+    if (auto* component = dynamic_cast<ResultListComponent*> (existing))
+    {
+        component->update (row);
+        return component;
+    }
+
+    delete existing;
+    return new ResultListComponent (*this, row);
 }
 
 void Results::listBoxItemClicked (int row, const juce::MouseEvent& event)

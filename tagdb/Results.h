@@ -38,6 +38,9 @@ public:
     void selectAll();
 
     TaggedItem* getCurrentItem() const;
+    // The row of the last click or key move, -1 before the first in this result set.
+    int getCurrentRow() const noexcept { return lastClickedRow; }
+    Corvane& getLibrary() const noexcept { return library; }
     juce::Array<int> getSelectedIds() const;
     juce::Array<TaggedItem*> getSelectedItems() const;
     const SelectedTaggedItems& getSelectedItemSet() const noexcept { return selectedItems; }
@@ -80,6 +83,9 @@ public:
 
     int getNumRows() override;
     void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
+    // A ResultListComponent for each row below the row count (the one passed in, re-targeted,
+    // when it is one); none beyond it.
+    juce::Component* refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing) override;
     void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
     void selectedRowsChanged (int lastRowSelected) override;
 

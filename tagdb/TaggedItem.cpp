@@ -100,6 +100,52 @@ bool TaggedItem::load()
     return true;
 }
 
+void TaggedItem::loadAll (const juce::Array<TaggedItem*>& items)
+{
+    if (items.isEmpty())
+        return;
+
+    auto* owner = items.getFirst()->library.get();
+    if (owner == nullptr)
+        return;
+
+    auto connection = owner->getDatabase().openConnection();
+    if (connection == nullptr)
+        return;
+
+    juce::String sql ("SELECT id,path,name,type FROM data WHERE id IN (");
+    for (int i = 0; i < items.size(); ++i)
+        sql << (i == 0 ? "?" : ",?");
+    sql << ")";
+
+    SQLitePrepared select (*connection, sql);
+    if (! select.isValid())
+        return;
+
+    juce::HashMap<int, TaggedItem*> byId;
+    for (int i = 0; i < items.size(); ++i)
+    {
+        auto* item = items.getUnchecked (i);
+        jassert (item->library.get() == owner);
+        item->loaded = false;
+        byId.set (item->id, item);
+        select.bindInt (i + 1, item->id);
+    }
+
+    while (select.step() == SQLITE_ROW)
+    {
+        auto* item = byId[select.getInt (0)];
+        if (item == nullptr)
+            continue;
+
+        const auto path = select.getText (1);
+        item->file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+        item->setName (select.getText (2));
+        item->type = select.getText (3);
+        item->loaded = true;
+    }
+}
+
 bool TaggedItem::store (int fields, std::function<void (bool)> applied)
 {
     auto* owner = library.get();

@@ -84,6 +84,10 @@ public:
 
     // Reads path, name and type from the row; false (and unloaded) when there is no row.
     bool load();
+    // Loads the items of one library through one connection and one statement, so that a
+    // screenful of rows costs one query instead of one connection each. Items without a row
+    // stay unloaded.
+    static void loadAll (const juce::Array<TaggedItem*>& items);
     // Writes the given fields to the item's row through the library's writer, or a new row
     // when it has none; applied learns the outcome on the message thread. Answers as
     // Corvane::runWrite.
