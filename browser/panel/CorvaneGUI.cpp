@@ -1,5 +1,6 @@
 #include "CorvaneGUI.h"
 
+#include "browser/folders/WisedFileDialog.h"
 #include "framework/folders/WisedFileList.h"
 #include "framework/look/Palette.h"
 #include "framework/look/PlinthLook.h"
@@ -15,18 +16,22 @@ constexpr int S = PlinthLook::controlSize;
 CorvaneGUI::CorvaneGUI (Corvane& lib)
     : LayoutSlotProvider (&lib, *this),
       library (&lib),
+      tagGrid (lib.getGrid()),
+      fileList (lib.getResults()),
+      typeFilter (lib),
       randomToggle (0, &lib.getRandom(), {}, false),
       listenToggle (0, &lib.getListen(), {}, false),
       starFilter (0, &lib.getGrid().getQualityFilter(), {}, false),
       ratingControl (0, &lib.getRating(), {}, false),
-      unratedToggle (0, &lib.getGrid().getUnratedSwitch(), {}, false)
+      unratedToggle (0, &lib.getGrid().getUnratedSwitch(), {}, false),
+      addProgress (lib)
 {
     lib.addChangeListener (this);
     lib.getResults().addChangeListener (this);
     lib.getGrid().addChangeListener (this);
 
-    for (auto* child : { &tagGrid, &player })
-        addAndMakeVisible (child);
+    addAndMakeVisible (tagGrid);
+    addAndMakeVisible (player);
 
     addAndMakeVisible (resizer);
     addAndMakeVisible (fileList);
@@ -67,6 +72,7 @@ CorvaneGUI::CorvaneGUI (Corvane& lib)
 
     addAndMakeVisible (addButton);
     addButton.addListener (this);
+    addChildComponent (addProgress);
 
     if (auto* folders = WisedFileList::getInstance())
         folders->addChangeListener (this);
@@ -120,6 +126,13 @@ void CorvaneGUI::resized()
     fileList.setBounds (0, 4 * S + g, w, h - 7 * S - g);
     player.setBounds (0, h - 3 * S, w, 3 * S);
     resizer.setBounds (0, 0, w, h);
+    addProgress.setBounds (fileList.getBounds().withHeight (juce::jmin (fileList.getHeight(), 2 * S)));
+}
+
+void CorvaneGUI::childBoundsChanged (juce::Component* child)
+{
+    if (child == &tagGrid && tagGrid.getHeight() != fileList.getY() - 4 * S)
+        resized();
 }
 
 void CorvaneGUI::mouseUp (const juce::MouseEvent& event)
@@ -222,7 +235,11 @@ void CorvaneGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
 void CorvaneGUI::showFolderDialog()
 {
     auto* folders = WisedFileList::getInstance();
-    auto* dialog = new juce::Component();
+
+    if (folders == nullptr || library == nullptr)
+        return;
+
+    auto* dialog = new WisedFileDialog (*folders, *library);
     dialog->setSize (folderDialogWidth, folderDialogHeight);
     showInSlot ({}, dialog, folders, juce::BorderSize<int> (folderDialogMargin));
 }

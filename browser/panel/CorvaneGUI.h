@@ -1,5 +1,9 @@
 #pragma once
 
+#include "AddProgressComponent.h"
+#include "browser/results/FileList.h"
+#include "browser/tags/TagGritGUI.h"
+#include "browser/tags/TypeFilterListGUI.h"
 #include "framework/look/IconButton.h"
 #include "framework/parameters/ToolbarSlider.h"
 #include "shell/layout/LayoutSlotProvider.h"
@@ -28,6 +32,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent& event) override;
+    // The grid sets its own height from its rows; everything below it follows.
+    void childBoundsChanged (juce::Component* child) override;
 
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
@@ -38,9 +44,10 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     juce::TextEditor& getSearchBox() noexcept { return searchBox; }
-    juce::Component& getTagGrid() noexcept { return tagGrid; }
-    juce::Component& getFileList() noexcept { return fileList; }
-    juce::Component& getTypeFilter() noexcept { return typeFilter; }
+    TagGritGUI& getTagGrid() noexcept { return tagGrid; }
+    FileList& getFileList() noexcept { return fileList; }
+    TypeFilterListGUI& getTypeFilter() noexcept { return typeFilter; }
+    AddProgressComponent& getAddProgress() noexcept { return addProgress; }
     juce::Component& getPlayer() noexcept { return player; }
     ToolbarSlider& getRatingControl() noexcept { return ratingControl; }
     ToolbarSlider& getStarFilter() noexcept { return starFilter; }
@@ -60,9 +67,9 @@ private:
     void copySearchText();
 
     juce::WeakReference<Corvane> library;
-    juce::Component tagGrid;
-    juce::Component fileList;
-    juce::Component typeFilter;
+    TagGritGUI tagGrid;
+    FileList fileList;
+    TypeFilterListGUI typeFilter;
     ToolbarSlider randomToggle;
     ToolbarSlider listenToggle;
     juce::TextEditor searchBox { "search" };
@@ -74,6 +81,8 @@ private:
     ToolbarSlider unratedToggle;
     juce::ResizableBorderComponent resizer { this, nullptr };
     juce::Component player;
+    // Lies over the top of the result list while a bulk add runs.
+    AddProgressComponent addProgress;
 
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String filterNameShown;

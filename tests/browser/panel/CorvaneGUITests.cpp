@@ -106,3 +106,21 @@ TEST_F (PanelTest, KeysTypedWhileResultsArriveAreKept)
     EXPECT_EQ (box.getText(), "bd");
     EXPECT_EQ (nameFilter(), "bd");
 }
+
+TEST_F (PanelTest, GridRowsMoveEverythingBelowAndThePlayerKeepsItsHeight)
+{
+    panel->setSize (300, 720);
+    auto& rows = library->getGrid().getRowsParameter();
+    const int s = 18;
+
+    struct Case { double rows; int grid; };
+    for (auto c : { Case { 15, 270 }, Case { 50, 900 }, Case { 15, 270 } })
+    {
+        rows.setValue (nullptr, {}, true, c.rows);
+        ASSERT_TRUE (pumpUntil ([&] { return panel->getTagGrid().getHeight() == c.grid; })) << c.rows;
+        EXPECT_EQ (panel->getRatingControl().getY(), 3 * s + c.grid);
+        EXPECT_EQ (panel->getFileList().getBounds(),
+                   juce::Rectangle<int> (0, 4 * s + c.grid, 300, juce::jmax (0, 720 - 7 * s - c.grid)));
+        EXPECT_EQ (panel->getPlayer().getBounds(), juce::Rectangle<int> (0, 720 - 3 * s, 300, 3 * s));
+    }
+}
