@@ -1,8 +1,7 @@
 // The tag grid on a library of many files: the message-thread time of painting the grid, and
 // of checking a tag in it (the click, the search it restarts, the counts and the repaints that
 // follow), and of a selection change over every listed file, which each cell answers with its
-// check state. The frames are measured as the longest turn of the message loop, an upper bound
-// of the longest single message.
+// check state. A frame is one message of the message loop; the longest one is reported.
 #include "browser/tags/TagGritGUI.h"
 #include "browser/tags/TagListComponent.h"
 #include "tagdb/Corvane.h"
@@ -14,6 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+
+namespace juce
+{
+// The message loop's own step: one message, or false when none is waiting.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -92,7 +97,8 @@ juce::File gridLibrary (int numFiles)
     return file;
 }
 
-// Runs the message loop until the condition holds; answers the longest turn of the loop.
+// Runs the message loop one message at a time until the condition holds; answers the
+// longest message.
 double longestTurnUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     double longest = 0.0;
@@ -101,8 +107,10 @@ double longestTurnUntil (const std::function<bool()>& condition, int timeoutMs =
     while (! condition() && nowMs() < end)
     {
         const auto start = nowMs();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        longest = juce::jmax (longest, nowMs() - start);
+        if (juce::dispatchNextMessageOnSystemQueue (true))
+            longest = juce::jmax (longest, nowMs() - start);
+        else
+            juce::Thread::sleep (1);
     }
 
     return longest;
@@ -168,11 +176,12 @@ void BM_TagGridCheckTag (benchmark::State& state)
     for (auto _ : state)
     {
         auto* cell = grid.rowAt (0, 49 - (row++ % 50));
+        const auto searches = grid.library->getResults().getSearchCount();
         const auto start = nowMs();
         cell->mouseUp (plainClick (*cell));
         worstClick = juce::jmax (worstClick, nowMs() - start);
 
-        worstTurn = juce::jmax (worstTurn, longestTurnUntil ([&] { return grid.settled(); }));
+        worstTurn = juce::jmax (worstTurn, longestTurnUntil ([&] { return grid.library->getResults().getSearchCount() > searches && grid.settled(); }));
 
         const auto paintStart = nowMs();
         juce::Graphics g (image);

@@ -51,6 +51,9 @@ TagListComponent::TagListComponent (Tag& t)
 
     setWantsKeyboardFocus (false);
     checkButton.setWantsKeyboardFocus (false);
+    // A shadow effect renders its button into an image of its own: in a cell repainted with
+    // every count update, a hundred and fifty of them cost a fifth of the grid's frame.
+    checkButton.setComponentEffect (nullptr);
     countLabel.setWantsKeyboardFocus (false);
 
     // The name is stored by this cell as an undoable rename, never by the label directly.
@@ -86,6 +89,8 @@ TagListComponent::TagListComponent (Tag& t)
 
 TagListComponent::~TagListComponent()
 {
+    cancelPendingUpdate();
+
     if (auto* t = tag.get())
         static_cast<juce::ChangeBroadcaster&> (*t).removeChangeListener (this);
 
@@ -195,14 +200,25 @@ void TagListComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     auto* tagSource = static_cast<juce::ChangeBroadcaster*> (t);
 
-    if (source == tagSource || source == getSelectionBroadcaster())
+    if (source == tagSource)
         checkButton.setIcon (t->getCheckState());
+    else if (source == getSelectionBroadcaster())
+        triggerAsyncUpdate();
 
     if (auto* model = grid.get())
         if (source == tagSource || source == &model->getFilteredCounts() || source == &model->getTotalCounts())
             showCounts();
 
     repaint();
+}
+
+void TagListComponent::handleAsyncUpdate()
+{
+    if (auto* t = tag.get())
+    {
+        checkButton.setIcon (t->getCheckState());
+        repaint();
+    }
 }
 
 void TagListComponent::showCounts()
