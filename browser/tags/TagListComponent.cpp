@@ -265,18 +265,21 @@ TagListComponent::Dropped TagListComponent::findDropped (TroveTreeItemDragAndDro
     Dropped dropped;
     const auto& last = draggedTag();
 
+    // A tag of another library (another instance's window) has no place in this grid.
+    const auto ofThisLibrary = [this] (Tag* t) { return t != nullptr && t->getLibrary() == library.get() ? t : nullptr; };
+
     for (auto* object : description.getObjects())
     {
         if (object == last.address)
         {
-            if (auto* live = last.live.get())
+            if (auto* live = ofThisLibrary (last.live.get()))
                 dropped.tag = live;
 
             continue;
         }
 
         if (auto* t = dynamic_cast<Tag*> (object))
-            dropped.tag = t;
+            dropped.tag = ofThisLibrary (t);
         else if (auto* source = dynamic_cast<TaggedItemSource*> (object); source != nullptr && dropped.source == nullptr)
             dropped.source = source;
     }
