@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace juce
 {
@@ -28,6 +29,21 @@ double nowMs()
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// The message thread's own processor time: on a loaded machine the wall clock also counts the
+// time other processes had the processor.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+struct Frames
+{
+    double wall = 0.0, cpu = 0.0;
+    void add (const Frames& other) { wall = juce::jmax (wall, other.wall); cpu = juce::jmax (cpu, other.cpu); }
+};
 
 juce::File gridBenchFolder()
 {
@@ -99,16 +115,17 @@ juce::File gridLibrary (int numFiles)
 
 // Runs the message loop one message at a time until the condition holds; answers the
 // longest message.
-double longestTurnUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
+Frames longestTurnUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
 {
-    double longest = 0.0;
+    Frames longest;
     const auto end = nowMs() + timeoutMs;
 
     while (! condition() && nowMs() < end)
     {
         const auto start = nowMs();
+        const auto startCpu = threadCpuMs();
         if (juce::dispatchNextMessageOnSystemQueue (true))
-            longest = juce::jmax (longest, nowMs() - start);
+            longest.add ({ nowMs() - start, threadCpuMs() - startCpu });
         else
             juce::Thread::sleep (1);
     }
@@ -170,7 +187,7 @@ void BM_TagGridCheckTag (benchmark::State& state)
 {
     Grid grid ((int) state.range (0));
     juce::Image image (juce::Image::ARGB, grid.view->getWidth(), grid.view->getHeight(), true);
-    double worstTurn = 0.0, worstClick = 0.0, worstPaint = 0.0;
+    Frames worstTurn, worstClick, worstPaint;
     int row = 0;
 
     for (auto _ : state)
@@ -178,20 +195,24 @@ void BM_TagGridCheckTag (benchmark::State& state)
         auto* cell = grid.rowAt (0, 49 - (row++ % 50));
         const auto searches = grid.library->getResults().getSearchCount();
         const auto start = nowMs();
+        const auto startCpu = threadCpuMs();
         cell->mouseUp (plainClick (*cell));
-        worstClick = juce::jmax (worstClick, nowMs() - start);
+        worstClick.add ({ nowMs() - start, threadCpuMs() - startCpu });
 
-        worstTurn = juce::jmax (worstTurn, longestTurnUntil ([&] { return grid.library->getResults().getSearchCount() > searches && grid.settled(); }));
+        worstTurn.add (longestTurnUntil ([&] { return grid.library->getResults().getSearchCount() > searches && grid.settled(); }));
 
         const auto paintStart = nowMs();
+        const auto paintStartCpu = threadCpuMs();
         juce::Graphics g (image);
         grid.view->paintEntireComponent (g, false);
-        worstPaint = juce::jmax (worstPaint, nowMs() - paintStart);
+        worstPaint.add ({ nowMs() - paintStart, threadCpuMs() - paintStartCpu });
     }
 
-    state.counters["click_ms"] = worstClick;
-    state.counters["worst_turn_ms"] = worstTurn;
-    state.counters["paint_ms"] = worstPaint;
+    state.counters["click_ms"] = worstClick.wall;
+    state.counters["worst_turn_ms"] = worstTurn.wall;
+    state.counters["worst_turn_cpu_ms"] = worstTurn.cpu;
+    state.counters["paint_ms"] = worstPaint.wall;
+    state.counters["paint_cpu_ms"] = worstPaint.cpu;
 }
 
 // Selects every listed file, then one, and lets the cells follow the selection each time.
@@ -199,7 +220,7 @@ void BM_TagGridSelectAll (benchmark::State& state)
 {
     Grid grid ((int) state.range (0));
     auto& results = grid.library->getResults();
-    double worstTurn = 0.0;
+    Frames worstTurn;
     int listed = results.getNumRows();
 
     // The first cell shows the most used tag, which some but not all files carry.
@@ -212,13 +233,14 @@ void BM_TagGridSelectAll (benchmark::State& state)
     for (auto _ : state)
     {
         results.selectAll();
-        worstTurn = juce::jmax (worstTurn, longestTurnUntil (shown, 10000));
+        worstTurn.add (longestTurnUntil (shown, 10000));
         results.selectRow (0, {});
-        worstTurn = juce::jmax (worstTurn, longestTurnUntil (shown, 10000));
+        worstTurn.add (longestTurnUntil (shown, 10000));
     }
 
     state.counters["listed"] = listed;
-    state.counters["worst_turn_ms"] = worstTurn;
+    state.counters["worst_turn_ms"] = worstTurn.wall;
+    state.counters["worst_turn_cpu_ms"] = worstTurn.cpu;
 }
 } // namespace
 
