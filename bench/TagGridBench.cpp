@@ -1,8 +1,7 @@
 // The tag grid on a library of many files: the message-thread time of painting the grid, and
 // of checking a tag in it (the click, the search it restarts, the counts and the repaints that
 // follow), and of a selection change over every listed file, which each cell answers with its
-// check state. The frames are measured as the longest turn of the message loop, an upper bound
-// of the longest single message.
+// check state. A frame is one message of the message loop; the longest one is reported.
 #include "browser/tags/TagGritGUI.h"
 #include "browser/tags/TagListComponent.h"
 #include "tagdb/Corvane.h"
@@ -14,6 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+
+namespace juce
+{
+// The message loop's own step: one message, or false when none is waiting.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -23,6 +29,21 @@ double nowMs()
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// The message thread's own processor time: on a loaded machine the wall clock also counts the
+// time other processes had the processor.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+struct Frames
+{
+    double wall = 0.0, cpu = 0.0;
+    void add (const Frames& other) { wall = juce::jmax (wall, other.wall); cpu = juce::jmax (cpu, other.cpu); }
+};
 
 juce::File gridBenchFolder()
 {
@@ -92,17 +113,21 @@ juce::File gridLibrary (int numFiles)
     return file;
 }
 
-// Runs the message loop until the condition holds; answers the longest turn of the loop.
-double longestTurnUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
+// Runs the message loop one message at a time until the condition holds; answers the
+// longest message.
+Frames longestTurnUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
 {
-    double longest = 0.0;
+    Frames longest;
     const auto end = nowMs() + timeoutMs;
 
     while (! condition() && nowMs() < end)
     {
         const auto start = nowMs();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        longest = juce::jmax (longest, nowMs() - start);
+        const auto startCpu = threadCpuMs();
+        if (juce::dispatchNextMessageOnSystemQueue (true))
+            longest.add ({ nowMs() - start, threadCpuMs() - startCpu });
+        else
+            juce::Thread::sleep (1);
     }
 
     return longest;
@@ -162,27 +187,32 @@ void BM_TagGridCheckTag (benchmark::State& state)
 {
     Grid grid ((int) state.range (0));
     juce::Image image (juce::Image::ARGB, grid.view->getWidth(), grid.view->getHeight(), true);
-    double worstTurn = 0.0, worstClick = 0.0, worstPaint = 0.0;
+    Frames worstTurn, worstClick, worstPaint;
     int row = 0;
 
     for (auto _ : state)
     {
         auto* cell = grid.rowAt (0, 49 - (row++ % 50));
+        const auto searches = grid.library->getResults().getSearchCount();
         const auto start = nowMs();
+        const auto startCpu = threadCpuMs();
         cell->mouseUp (plainClick (*cell));
-        worstClick = juce::jmax (worstClick, nowMs() - start);
+        worstClick.add ({ nowMs() - start, threadCpuMs() - startCpu });
 
-        worstTurn = juce::jmax (worstTurn, longestTurnUntil ([&] { return grid.settled(); }));
+        worstTurn.add (longestTurnUntil ([&] { return grid.library->getResults().getSearchCount() > searches && grid.settled(); }));
 
         const auto paintStart = nowMs();
+        const auto paintStartCpu = threadCpuMs();
         juce::Graphics g (image);
         grid.view->paintEntireComponent (g, false);
-        worstPaint = juce::jmax (worstPaint, nowMs() - paintStart);
+        worstPaint.add ({ nowMs() - paintStart, threadCpuMs() - paintStartCpu });
     }
 
-    state.counters["click_ms"] = worstClick;
-    state.counters["worst_turn_ms"] = worstTurn;
-    state.counters["paint_ms"] = worstPaint;
+    state.counters["click_ms"] = worstClick.wall;
+    state.counters["worst_turn_ms"] = worstTurn.wall;
+    state.counters["worst_turn_cpu_ms"] = worstTurn.cpu;
+    state.counters["paint_ms"] = worstPaint.wall;
+    state.counters["paint_cpu_ms"] = worstPaint.cpu;
 }
 
 // Selects every listed file, then one, and lets the cells follow the selection each time.
@@ -190,7 +220,7 @@ void BM_TagGridSelectAll (benchmark::State& state)
 {
     Grid grid ((int) state.range (0));
     auto& results = grid.library->getResults();
-    double worstTurn = 0.0;
+    Frames worstTurn;
     int listed = results.getNumRows();
 
     // The first cell shows the most used tag, which some but not all files carry.
@@ -203,13 +233,14 @@ void BM_TagGridSelectAll (benchmark::State& state)
     for (auto _ : state)
     {
         results.selectAll();
-        worstTurn = juce::jmax (worstTurn, longestTurnUntil (shown, 10000));
+        worstTurn.add (longestTurnUntil (shown, 10000));
         results.selectRow (0, {});
-        worstTurn = juce::jmax (worstTurn, longestTurnUntil (shown, 10000));
+        worstTurn.add (longestTurnUntil (shown, 10000));
     }
 
     state.counters["listed"] = listed;
-    state.counters["worst_turn_ms"] = worstTurn;
+    state.counters["worst_turn_ms"] = worstTurn.wall;
+    state.counters["worst_turn_cpu_ms"] = worstTurn.cpu;
 }
 } // namespace
 

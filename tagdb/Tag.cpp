@@ -130,17 +130,20 @@ juce::String Tag::getCheckState() const
     if (library == nullptr)
         return "empty";
 
-    const auto selectedItems = library->getResults().getSelectedItems();
-    int carrying = 0;
+    // The selected items as the selection keeps them: every cell of the grid asks after each
+    // change of a selection that may hold every listed file, so nothing is copied or made here,
+    // and the answer is known as soon as one item with and one without the tag were seen.
+    bool some = false, notAll = false;
 
-    for (auto* item : selectedItems)
-        if (item->getTags().contains (id))
-            ++carrying;
+    for (auto* item : library->getResults().getSelectedItemSet().getItemArray())
+    {
+        (item->getTags().contains (id) ? some : notAll) = true;
 
-    if (carrying == 0)
-        return "empty";
+        if (some && notAll)
+            return "semiChecked";
+    }
 
-    return carrying == selectedItems.size() ? "checked" : "semiChecked";
+    return some ? "checked" : "empty";
 }
 
 bool Tag::toggleOnSelection (std::function<void (bool)> onDone)

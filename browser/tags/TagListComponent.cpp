@@ -51,6 +51,9 @@ TagListComponent::TagListComponent (Tag& t)
 
     setWantsKeyboardFocus (false);
     checkButton.setWantsKeyboardFocus (false);
+    // A shadow effect renders its button into an image of its own: in a cell repainted with
+    // every count update, a hundred and fifty of them cost a fifth of the grid's frame.
+    checkButton.setComponentEffect (nullptr);
     countLabel.setWantsKeyboardFocus (false);
 
     // The name is stored by this cell as an undoable rename, never by the label directly.
@@ -86,6 +89,8 @@ TagListComponent::TagListComponent (Tag& t)
 
 TagListComponent::~TagListComponent()
 {
+    cancelPendingUpdate();
+
     if (auto* t = tag.get())
         static_cast<juce::ChangeBroadcaster&> (*t).removeChangeListener (this);
 
@@ -195,14 +200,25 @@ void TagListComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     auto* tagSource = static_cast<juce::ChangeBroadcaster*> (t);
 
-    if (source == tagSource || source == getSelectionBroadcaster())
+    if (source == tagSource)
         checkButton.setIcon (t->getCheckState());
+    else if (source == getSelectionBroadcaster())
+        triggerAsyncUpdate();
 
     if (auto* model = grid.get())
         if (source == tagSource || source == &model->getFilteredCounts() || source == &model->getTotalCounts())
             showCounts();
 
     repaint();
+}
+
+void TagListComponent::handleAsyncUpdate()
+{
+    if (auto* t = tag.get())
+    {
+        checkButton.setIcon (t->getCheckState());
+        repaint();
+    }
 }
 
 void TagListComponent::showCounts()
@@ -249,18 +265,21 @@ TagListComponent::Dropped TagListComponent::findDropped (TroveTreeItemDragAndDro
     Dropped dropped;
     const auto& last = draggedTag();
 
+    // A tag of another library (another instance's window) has no place in this grid.
+    const auto ofThisLibrary = [this] (Tag* t) { return t != nullptr && t->getLibrary() == library.get() ? t : nullptr; };
+
     for (auto* object : description.getObjects())
     {
         if (object == last.address)
         {
-            if (auto* live = last.live.get())
+            if (auto* live = ofThisLibrary (last.live.get()))
                 dropped.tag = live;
 
             continue;
         }
 
         if (auto* t = dynamic_cast<Tag*> (object))
-            dropped.tag = t;
+            dropped.tag = ofThisLibrary (t);
         else if (auto* source = dynamic_cast<TaggedItemSource*> (object); source != nullptr && dropped.source == nullptr)
             dropped.source = source;
     }

@@ -19,7 +19,8 @@ class TagListComponent : public juce::Component,
                          public TroveDragAndDropTarget,
                          public juce::ChangeListener,
                          public juce::Label::Listener,
-                         public juce::Button::Listener
+                         public juce::Button::Listener,
+                         private juce::AsyncUpdater
 {
 public:
     explicit TagListComponent (Tag& tag);
@@ -54,6 +55,9 @@ private:
     Dropped findDropped (TroveTreeItemDragAndDropComponent& description) const;
 
     void showCounts();
+    // The check state after a change of the selection, each cell in a message of its own: a
+    // selection of many files costs the grid many short frames instead of one long one.
+    void handleAsyncUpdate() override;
     juce::ChangeBroadcaster* getSelectionBroadcaster() const;
 
     IconButton checkButton;

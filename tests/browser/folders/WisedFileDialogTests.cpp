@@ -287,3 +287,19 @@ TEST_F (WisedFileDialogTest, PictureOfAFinishedSearch)
     ASSERT_TRUE (out.openedOk());
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
+
+// "cancel" during a long search stops its thread at once.
+TEST_F (WisedFileDialogTest, CancelStopsARunningSearch)
+{
+    for (int i = 0; i < 3000; ++i)
+        writeSmallWav (temp / ("big/d" + juce::String (i / 100) + "/f" + juce::String (i) + ".wav"));
+    folders.addFile (new WisedFile (temp / "big"));
+
+    bool closed = false;
+    dialog.onClose = [&] { closed = true; };
+    dialog.startSearch();
+    click ("cancel");
+
+    EXPECT_FALSE (dialog.isSearching());
+    EXPECT_TRUE (pumpUntil ([&] { return closed; }));
+}

@@ -259,6 +259,12 @@ TEST_F (TagGridTest, ATagDroppedOnItselfIsRefusedAndOnAnotherFlipsInOneUndoStep)
     EXPECT_EQ (targetTag.getId(), targetId);
     EXPECT_EQ (sourceTag.getId(), sourceId);
     EXPECT_TRUE (pumpUntil ([&] { return target->getNameLabel().getText() == targetName; }));
+
+    // A tag of another instance's library has no place here.
+    auto other = makeLibrary (temp / "other.db");
+    auto& foreign = TroveTreeItemDragAndDropComponent::begin();
+    foreign.addObject (other->getTags().getFirst());
+    EXPECT_FALSE (target->isInterestedInObjects (foreign));
     TroveTreeItemDragAndDropComponent::begin();
 }
 
