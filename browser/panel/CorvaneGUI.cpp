@@ -228,7 +228,10 @@ void CorvaneGUI::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     auto* folders = WisedFileList::getInstance();
 
-    if (folders != nullptr && source == folders && folders->size() > 0)
+    // Rows added or removed in the dialog change the list too; they must not close it.
+    const bool dialogShown = lib->getOverlayOwner() == folders && lib->getOverlayPanel() != nullptr;
+
+    if (folders != nullptr && source == folders && folders->size() > 0 && ! dialogShown)
         showFolderDialog();
 }
 

@@ -1,4 +1,5 @@
 #include "browser/panel/CorvaneGUI.h"
+#include "browser/folders/WisedFileDialog.h"
 #include "framework/folders/WisedFileList.h"
 #include "tagdb/LibraryFixture.h"
 
@@ -123,4 +124,20 @@ TEST_F (PanelTest, GridRowsMoveEverythingBelowAndThePlayerKeepsItsHeight)
                    juce::Rectangle<int> (0, 4 * s + c.grid, 300, juce::jmax (0, 720 - 7 * s - c.grid)));
         EXPECT_EQ (panel->getPlayer().getBounds(), juce::Rectangle<int> (0, 720 - 3 * s, 300, 3 * s));
     }
+}
+
+TEST_F (PanelTest, FoldersAddedInTheDialogKeepItOpen)
+{
+    panel->setSize (800, 1000);
+    auto* folders = WisedFileList::getInstance();
+    const int before = folders->size();
+    folders->addFile (new WisedFile (temp.get()));
+    ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<WisedFileDialog*> (library->getOverlayPanel()) != nullptr; }));
+
+    folders->addFile (new WisedFile (temp.get().getParentDirectory()));
+    drainMessages();
+    EXPECT_NE (dynamic_cast<WisedFileDialog*> (library->getOverlayPanel()), nullptr);
+
+    while (folders->size() > before)
+        folders->removeFile (folders->size() - 1);
 }

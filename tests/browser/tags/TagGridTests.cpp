@@ -150,6 +150,7 @@ TEST_F (TagGridTest, ClicksCheckOnlyOrToggleTagsAndTinyMovesDoNothing)
     editor.setVisible (true);
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr) << "the window needs a display";
+    ASSERT_TRUE (pumpUntil ([&] { return a->getNameLabel().isShowing(); })) << "the window is mapped late under load";
     const auto onName = editor.getLocalPoint (&a->getNameLabel(), juce::Point<int> (5, 5)).toFloat();
     const auto time = juce::Time::currentTimeMillis();
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, onName, left, 1.0f, 0.0f, time);
