@@ -58,6 +58,11 @@ void ResultListComponent::update (int row)
 
     rowIndex = row;
     auto* newItem = owner->getItem (row);
+
+    // An edit begun on another file must not rename this one.
+    if (newItem != item.get() && nameLabel.isBeingEdited())
+        nameLabel.hideEditor (true);
+
     setItem (newItem);
     repaint();
 
