@@ -334,6 +334,32 @@ TEST_F (ResultListTest, DoubleClickRenameIsStoredAndRenamesElsewhereShow)
             EXPECT_EQ (shown->getNameLabel().getCurrentTextEditor(), nullptr) << i;
 }
 
+// The selected row takes the keys only from inside the list: a field being typed in keeps
+// them. A change message of the running search leaves the view where the user scrolled it;
+// a new search starts at the top.
+TEST_F (ResultListTest, SelectionTakesNeitherTheFocusOfAFieldNorTheScrollPosition)
+{
+    juce::TextEditor field;
+    field.setBounds (0, 9 * rowHeight, listWidth, rowHeight);
+    editor->addAndMakeVisible (field);
+    list->setBounds (0, 0, listWidth, 9 * rowHeight);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false); }));
+    results().selectRow (1, {});
+    ASSERT_TRUE (drainMessages());
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+
+    fillLibrary (dbFile, 300);
+    search();
+    list->getViewport()->setViewPosition (0, 100 * rowHeight);
+    results().selectFileIds ({}, 0);
+    ASSERT_TRUE (drainMessages());
+    EXPECT_EQ (list->getViewport()->getViewPositionY(), 100 * rowHeight);
+
+    search();
+    EXPECT_EQ (list->getViewport()->getViewPositionY(), 0);
+}
+
 // Dragging a row starts a drag that carries the row's file out of the window.
 TEST_F (ResultListTest, DraggingARowCarriesItsFile)
 {
