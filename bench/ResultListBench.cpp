@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 
 // JUCE's own step of the message loop, as the tests pump it.
 namespace juce
@@ -25,6 +26,14 @@ constexpr int listWidth = 400, listHeight = 900;
 double nowMs()
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The message thread's own time: on a loaded machine the wall clock also counts other work.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
 }
 
 juce::File folder()
@@ -102,12 +111,13 @@ void BM_ScrollResultList (benchmark::State& state)
         const int numRows = results.getNumRows();
         const int visibleRows = listHeight / list.getRowHeight() + 1;
         const int frames = state.range (1) > 0 ? (int) state.range (1) : numRows / step;
-        double worst = 0.0, total = 0.0;
-        int over = 0;
+        double worst = 0.0, total = 0.0, worstCpu = 0.0, totalCpu = 0.0, moveCpu = 0.0;
+        int over = 0, overCpu = 0;
 
         for (int frame = 0; frame < frames; ++frame)
         {
             const auto start = nowMs();
+            const auto startCpu = threadCpuMs();
             const auto firstRow = (frame * step) % juce::jmax (1, numRows - visibleRows);
             list.getViewport()->setViewPosition (0, firstRow * list.getRowHeight());
 
@@ -115,17 +125,27 @@ void BM_ScrollResultList (benchmark::State& state)
                 for (int row = firstRow; row < firstRow + visibleRows; ++row)
                     readNameThroughOwnConnection (*library, results.getFileId (row));
 
+            moveCpu += threadCpuMs() - startCpu;
+
             {
                 juce::Graphics g (image);
                 list.paintEntireComponent (g, false);
             }
 
             const auto took = nowMs() - start;
+            const auto tookCpu = threadCpuMs() - startCpu;
             worst = juce::jmax (worst, took);
+            worstCpu = juce::jmax (worstCpu, tookCpu);
             total += took;
+            totalCpu += tookCpu;
             over += took > 16.0 ? 1 : 0;
+            overCpu += tookCpu > 16.0 ? 1 : 0;
         }
 
+        state.counters["worst_cpu_ms"] = worstCpu;
+        state.counters["mean_cpu_ms"] = totalCpu / juce::jmax (1, frames);
+        state.counters["move_cpu_ms"] = moveCpu / juce::jmax (1, frames);
+        state.counters["over_16ms_cpu"] = overCpu;
         state.counters["frames"] = frames;
         state.counters["worst_ms"] = worst;
         state.counters["mean_ms"] = total / juce::jmax (1, frames);
@@ -137,9 +157,9 @@ void BM_ScrollResultList (benchmark::State& state)
 
 BENCHMARK (BM_ScrollResultList)
     ->ArgNames ({ "step", "frames", "per_row_connection" })
-    ->Args ({ 3, 0, 0 })
+    ->Args ({ 3, 2000, 0 })
     ->Args ({ 50, 0, 0 })
     ->Args ({ 3, 2000, 1 })
-    ->Args ({ 50, 2000, 1 })
+    ->Args ({ 50, 0, 1 })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
