@@ -111,7 +111,7 @@ void BM_ScrollResultList (benchmark::State& state)
         const int numRows = results.getNumRows();
         const int visibleRows = listHeight / list.getRowHeight() + 1;
         const int frames = state.range (1) > 0 ? (int) state.range (1) : numRows / step;
-        double worst = 0.0, total = 0.0, worstCpu = 0.0, totalCpu = 0.0, moveCpu = 0.0;
+        double worst = 0.0, total = 0.0, worstCpu = 0.0, firstCpu = 0.0, totalCpu = 0.0, moveCpu = 0.0;
         int over = 0, overCpu = 0;
 
         for (int frame = 0; frame < frames; ++frame)
@@ -135,13 +135,18 @@ void BM_ScrollResultList (benchmark::State& state)
             const auto took = nowMs() - start;
             const auto tookCpu = threadCpuMs() - startCpu;
             worst = juce::jmax (worst, took);
-            worstCpu = juce::jmax (worstCpu, tookCpu);
+            // The first frame makes the row components and warms the glyph and icon caches.
+            if (frame == 0)
+                firstCpu = tookCpu;
+            else
+                worstCpu = juce::jmax (worstCpu, tookCpu);
             total += took;
             totalCpu += tookCpu;
             over += took > 16.0 ? 1 : 0;
             overCpu += tookCpu > 16.0 ? 1 : 0;
         }
 
+        state.counters["first_cpu_ms"] = firstCpu;
         state.counters["worst_cpu_ms"] = worstCpu;
         state.counters["mean_cpu_ms"] = totalCpu / juce::jmax (1, frames);
         state.counters["move_cpu_ms"] = moveCpu / juce::jmax (1, frames);
