@@ -17,6 +17,11 @@ ResultListComponent::ResultListComponent (Results& owner, int row)
     addAndMakeVisible (deleteButton);
     deleteButton.addListener (this);
 
+    // The icons' shadows are blurred once, not on every frame of a scroll: the rows move,
+    // their icons rarely change.
+    typeButton.setBufferedToImage (true);
+    deleteButton.setBufferedToImage (true);
+
     nameLabel.setEditable (false, true, false);
     nameLabel.addMouseListener (this, false);
     nameLabel.addListener (this);
@@ -58,18 +63,15 @@ void ResultListComponent::update (int row)
 
     rowIndex = row;
     auto* newItem = owner->getItem (row);
-    setItem (newItem);
-    repaint();
 
-    if (newItem == nullptr)
-        return;
-
-    typeButton.setIcon (newItem->getIconName());
+    // An edit begun on another file must not rename this one.
+    if (newItem != item.get() && nameLabel.isBeingEdited())
+        nameLabel.hideEditor (true);
 
     // The names come from the items, read once for this row and the ones after it; a rename
     // stored here reaches the item, and one stored elsewhere makes the library search anew,
-    // which brings fresh items.
-    if (! newItem->isLoaded())
+    // which brings fresh items. They load before the row listens, which spares it a message.
+    if (newItem != nullptr && ! newItem->isLoaded())
     {
         juce::Array<TaggedItem*> unloaded;
         const auto end = juce::jmin (row + nameBatchRows, owner->getNumRows());
@@ -81,6 +83,13 @@ void ResultListComponent::update (int row)
         TaggedItem::loadAll (unloaded);
     }
 
+    setItem (newItem);
+    repaint();
+
+    if (newItem == nullptr)
+        return;
+
+    typeButton.setIcon (newItem->getIconName());
     showName();
 
     if (isSelected())

@@ -289,7 +289,8 @@ TEST_F (ResultListTest, PageAndEndKeysKeepTheSelectedRowInView)
 }
 
 // A double-click edit stores the name as one undo step, an unchanged or emptied edit stores
-// nothing, and a rename stored by another connection shows once the library notices it.
+// nothing, a rename stored by another connection shows once the library notices it, and an
+// open edit never renames the file a scrolled row shows next.
 TEST_F (ResultListTest, DoubleClickRenameIsStoredAndRenamesElsewhereShow)
 {
     auto& history = editor->history;
@@ -321,6 +322,42 @@ TEST_F (ResultListTest, DoubleClickRenameIsStoredAndRenamesElsewhereShow)
     ASSERT_TRUE (db.exec ("UPDATE data SET name = 'from elsewhere' WHERE id = " + juce::String (id)));
     EXPECT_TRUE (library->checkForOutsideChanges());
     ASSERT_TRUE (pumpUntil ([&] { return row (0) != nullptr && row (0)->getNameLabel().getText() == "from elsewhere"; }, 10000));
+
+    // An edit left open while the list scrolls does not follow its row onto another file.
+    fillLibrary (dbFile, 100);
+    search();
+    Mouse (*editor).doubleClick (labelOf (0));
+    ASSERT_NE (row (0)->getNameLabel().getCurrentTextEditor(), nullptr);
+    list->getViewport()->setViewPosition (0, 5 * rowHeight);
+    for (int i = 0; i < results().getNumRows(); ++i)
+        if (auto* shown = row (i))
+            EXPECT_EQ (shown->getNameLabel().getCurrentTextEditor(), nullptr) << i;
+}
+
+// The selected row takes the keys only from inside the list: a field being typed in keeps
+// them. A change message of the running search leaves the view where the user scrolled it;
+// a new search starts at the top.
+TEST_F (ResultListTest, SelectionTakesNeitherTheFocusOfAFieldNorTheScrollPosition)
+{
+    juce::TextEditor field;
+    field.setBounds (0, 9 * rowHeight, listWidth, rowHeight);
+    editor->addAndMakeVisible (field);
+    list->setBounds (0, 0, listWidth, 9 * rowHeight);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false); }));
+    results().selectRow (1, {});
+    ASSERT_TRUE (drainMessages());
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+
+    fillLibrary (dbFile, 300);
+    search();
+    list->getViewport()->setViewPosition (0, 100 * rowHeight);
+    results().selectFileIds ({}, 0);
+    ASSERT_TRUE (drainMessages());
+    EXPECT_EQ (list->getViewport()->getViewPositionY(), 100 * rowHeight);
+
+    search();
+    EXPECT_EQ (list->getViewport()->getViewPositionY(), 0);
 }
 
 // Dragging a row starts a drag that carries the row's file out of the window.
