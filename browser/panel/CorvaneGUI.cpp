@@ -62,6 +62,7 @@ CorvaneGUI::CorvaneGUI (Corvane& lib)
     clearButton.addListener (this);
     searchBox.addListener (this);
     searchBox.addMouseListener (this, true);
+    searchBox.addKeyListener (&resultKeys);
 
     ratingControl.setWantsKeyboardFocus (false);
     ratingControl.setMouseClickGrabsKeyboardFocus (false);
@@ -96,6 +97,7 @@ CorvaneGUI::~CorvaneGUI()
     if (auto* folders = WisedFileList::getInstance())
         folders->removeChangeListener (this);
 
+    searchBox.removeKeyListener (&resultKeys);
     searchBox.removeListener (this);
     searchBox.removeMouseListener (this);
     ratingControl.removeMouseListener (this);
@@ -245,4 +247,11 @@ void CorvaneGUI::showFolderDialog()
     auto* dialog = new WisedFileDialog (*folders, *library);
     dialog->setSize (folderDialogWidth, folderDialogHeight);
     showInSlot ({}, dialog, folders, juce::BorderSize<int> (folderDialogMargin));
+}
+
+bool CorvaneGUI::ResultKeysFromSearchBox::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const bool browsing = key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::downKey)
+                          || key.isKeyCode (juce::KeyPress::pageUpKey) || key.isKeyCode (juce::KeyPress::pageDownKey);
+    return browsing && list.keyPressed (key);
 }

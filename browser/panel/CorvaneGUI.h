@@ -84,6 +84,16 @@ private:
     // Lies over the top of the result list while a bulk add runs.
     AddProgressComponent addProgress;
 
+    // Up, down, page and home/end keys typed in the search box move through the results, so
+    // a search can be typed and browsed without reaching for the mouse.
+    struct ResultKeysFromSearchBox : public juce::KeyListener
+    {
+        explicit ResultKeysFromSearchBox (FileList& l) : list (l) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        FileList& list;
+    };
+
+    ResultKeysFromSearchBox resultKeys { fileList };
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String filterNameShown;
 

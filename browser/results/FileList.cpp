@@ -55,7 +55,12 @@ void FileList::paint (juce::Graphics& g)
     g.fillAll (Palette::panelDark);
 
     if (auto* resultSet = results.get(); resultSet != nullptr && resultSet->getNumRows() == 0)
-        PlinthLook::drawText (g, "no search results", getLocalBounds());
+    {
+        // A band across the middle: the look turns text on its side in areas taller than wide,
+        // and a list usually is one.
+        const auto band = getLocalBounds().withSizeKeepingCentre (getWidth(), juce::jmin (getHeight(), 2 * PlinthLook::controlSize));
+        PlinthLook::drawText (g, "no search results", band);
+    }
 }
 
 void FileList::paintOverChildren (juce::Graphics& g)

@@ -12,7 +12,7 @@ class PanelTest : public LibraryTest
 protected:
     PanelTest()
     {
-        library = makeLibrary (dbFile);
+        library->registerFileTypes();
         panel = std::make_unique<CorvaneGUI> (*library);
         panel->setSize (300, 720);
     }
@@ -140,4 +140,26 @@ TEST_F (PanelTest, FoldersAddedInTheDialogKeepItOpen)
 
     while (folders->size() > before)
         folders->removeFile (folders->size() - 1);
+}
+
+TEST_F (PanelTest, ArrowKeysInTheSearchBoxBrowseTheResults)
+{
+    juce::StringArray paths;
+    for (auto name : { "a.wav", "b.wav", "c.wav" })
+        paths.add (writeWav (temp / name).getFullPathName());
+    ASSERT_TRUE (library->addFiles (paths, {}));
+    auto& results = library->getResults();
+    results.restartSearch();
+    ASSERT_TRUE (pumpUntil ([&] { return results.isSearchComplete() && results.getNumRows() == 3; }, 10000));
+
+    // Through the window, as typed keys arrive.
+    auto& box = panel->getSearchBox();
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    ASSERT_NE (panel->getPeer(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { box.grabKeyboardFocus(); return box.hasKeyboardFocus (false); }));
+    panel->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    panel->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (results.getCurrentRow(), 1);
+    EXPECT_TRUE (box.isEmpty()) << "the keys move the selection, not the caret or the text";
 }
