@@ -121,7 +121,7 @@ void QwelFrameGUI::detachOpenGL()
 
 bool QwelFrameGUI::isUsingOpenGL() const
 {
-    return openGL != nullptr && openGL->isAttached();
+    return openGL != nullptr;
 }
 
 void QwelFrameGUI::checkOpenGLStarted()
