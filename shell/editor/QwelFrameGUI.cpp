@@ -174,7 +174,10 @@ void QwelFrameGUI::changeListenerCallback (juce::ChangeBroadcaster*)
     else if (! frame.isFullscreen())
         setSize (frame.getGuiWidth(), frame.getGuiHeight());
 
-    replaceOverlay();
+    // Only a panel not shown here yet is placed again: doing so fades it in anew.
+    if (auto* panel = frame.getOverlayPanel(); panel != nullptr && panel->getParentComponent() != &getBackdrop())
+        replaceOverlay();
+
     repaint();
 }
 

@@ -204,6 +204,15 @@ TEST_F (OpenFrameEditor, GearShowsTheSettingsOverThePanelAndTheyComeBackInTheNex
     EXPECT_EQ (settings->getBounds(), editor->getBackdrop().getLocalBounds().reduced (10));
     EXPECT_FALSE (settings->isOpaque());
 
+    // The frame's other changes leave the shown settings as they are, without a new fade.
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    ASSERT_TRUE (pumpUntil ([&] { return ! animator.isAnimating (&editor->getBackdrop()); }));
+    toolbar->getPowerButton().triggerClick();
+    drainMessages();
+    EXPECT_FALSE (animator.isAnimating (&editor->getBackdrop()));
+    EXPECT_EQ (editor->getBackdrop().getAlpha(), LayoutSlotProvider::shownAlpha);
+    toolbar->getPowerButton().triggerClick();
+
     clickGear();
     EXPECT_FALSE (toolbar->getGearButton().getToggleState());
     EXPECT_EQ (toolbar->getSettingsPanel(), nullptr);
