@@ -47,9 +47,7 @@ juce::Component* Product::createParametersComponent()
 
 StatusBar* Product::createStatusBar()
 {
-    auto* bar = new StatusBar();
-    bar->setSize (PlinthLook::controlSize, PlinthLook::controlSize);
-    return bar;
+    return new StatusBar();
 }
 
 FrameToolbar* Product::createToolbar()

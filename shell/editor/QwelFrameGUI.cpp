@@ -14,15 +14,37 @@
 
 #include <atomic>
 
-// Hears from the render thread whether the context came up; its calls arrive there.
-class QwelFrameGUI::ContextWatch : public juce::OpenGLRenderer
+// Hears from the render thread whether the context came up (its calls arrive there), and
+// gives it a while once the editor is on screen before drawing without it.
+class QwelFrameGUI::ContextWatch : public juce::OpenGLRenderer,
+                                   private juce::Timer
 {
 public:
+    explicit ContextWatch (QwelFrameGUI& e) : editor (e) {}
+    ~ContextWatch() override { stopTimer(); }
+
     void newOpenGLContextCreated() override { created = true; }
     void renderOpenGL() override {}
     void openGLContextClosing() override {}
 
+    void startWaiting (int ms)
+    {
+        if (! waiting)
+            startTimer (ms);
+        waiting = true;
+    }
+
     std::atomic<bool> created { false };
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        editor.checkOpenGLStarted();
+    }
+
+    QwelFrameGUI& editor;
+    bool waiting = false;
 };
 
 namespace
@@ -100,7 +122,7 @@ void QwelFrameGUI::attachOpenGL()
     if (! OpenGLSupport::isUsable())
         return;
 
-    contextWatch = std::make_unique<ContextWatch>();
+    contextWatch = std::make_unique<ContextWatch> (*this);
     openGL = std::make_unique<juce::OpenGLContext>();
     openGL->setRenderer (contextWatch.get());
     openGL->setComponentPaintingEnabled (true);
@@ -126,9 +148,20 @@ bool QwelFrameGUI::isUsingOpenGL() const
 
 void QwelFrameGUI::checkOpenGLStarted()
 {
-    // A context that never came up leaves the editor blank: draw without it.
-    if (openGL != nullptr && contextWatch != nullptr && ! contextWatch->created)
-        detachOpenGL();
+    // A context that never came up leaves the editor blank: draw without it. The watch calls
+    // this from its own timer, so it is let go of afterwards.
+    if (openGL == nullptr || contextWatch == nullptr || contextWatch->created)
+        return;
+
+    openGL->detach();
+    openGL.reset();
+    juce::Component::SafePointer<QwelFrameGUI> self (this);
+    juce::MessageManager::callAsync ([self]
+    {
+        if (auto* editor = self.getComponent())
+            editor->contextWatch.reset();
+    });
+    repaint();
 }
 
 //==============================================================================
@@ -273,16 +306,8 @@ void QwelFrameGUI::visibilityChanged()
 void QwelFrameGUI::scheduleOpenGLCheck()
 {
     // The context comes up once the editor is on screen; one that has not by then never will.
-    if (openGLCheckScheduled || openGL == nullptr || ! isShowing())
-        return;
-
-    openGLCheckScheduled = true;
-    juce::Component::SafePointer<QwelFrameGUI> self (this);
-    juce::Timer::callAfterDelay (openGLStartMs, [self]
-    {
-        if (auto* editor = self.getComponent())
-            editor->checkOpenGLStarted();
-    });
+    if (contextWatch != nullptr && isShowing())
+        contextWatch->startWaiting (openGLStartMs);
 }
 
 void QwelFrameGUI::componentBroughtToFront (juce::Component& component)

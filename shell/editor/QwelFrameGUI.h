@@ -101,7 +101,6 @@ private:
     std::unique_ptr<juce::OpenGLContext> openGL;
     bool sizeKnown = false;
     bool layingOut = false;
-    bool openGLCheckScheduled = false;
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QwelFrameGUI)
