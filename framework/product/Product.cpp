@@ -6,6 +6,8 @@
 #include "framework/parameters/ParameterPropertyComp.h"
 #include "framework/parameters/ParameterSourceGUI.h"
 #include "framework/parameters/Translate.h"
+#include "shell/editor/FrameToolbar.h"
+#include "shell/editor/StatusBar.h"
 #include "shell/processor/QwelFrame.h"
 
 Product::SafeDefaultButton::SafeDefaultButton (Product& owner)
@@ -41,6 +43,17 @@ QwelFrame* Product::getFrame() const
 juce::Component* Product::createParametersComponent()
 {
     return new ParameterSourceGUI (*this);
+}
+
+StatusBar* Product::createStatusBar()
+{
+    return new StatusBar();
+}
+
+FrameToolbar* Product::createToolbar()
+{
+    auto* hostFrame = getFrame();
+    return hostFrame != nullptr ? new FrameToolbar (*hostFrame) : nullptr;
 }
 
 juce::Array<juce::PropertyComponent*> Product::getProperties()

@@ -9,6 +9,8 @@
 
 class QwelFrame;
 class QwelHistory;
+class StatusBar;
+class FrameToolbar;
 
 // The framework's base of what a plug-in built on the frame actually is: its name, version,
 // settings, presets of the frame's host-visible parameters, a saved default state, and the
@@ -42,6 +44,9 @@ public:
     // The panel the frame's editor shows; the caller owns it. By default a column of
     // sliders for the product's parameters.
     virtual juce::Component* createParametersComponent();
+    // The editor's help line and its top bar; the caller owns them. Null leaves them out.
+    virtual StatusBar* createStatusBar();
+    virtual FrameToolbar* createToolbar();
 
     virtual void prepareToPlay (double sampleRate, int blockSize) { juce::ignoreUnused (sampleRate, blockSize); }
     virtual void releaseResources() {}

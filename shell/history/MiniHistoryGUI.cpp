@@ -11,7 +11,9 @@ MiniHistoryGUI::MiniHistoryGUI (QwelHistory* historyToShow)
     addCommand (QwelCommandIds::historyUndo);
     addCommand (QwelCommandIds::historyRedo);
 
-    undoButton.setTooltip ("undo the last action");
+    undoButton.setTooltip ("Undo the last change");
+    redoButton.setTooltip ("Redo the change you last undid");
+    clearButton.setTooltip ("Forget every change, so that none can be undone");
 
     for (auto* button : { &undoButton, &redoButton })
     {

@@ -14,8 +14,14 @@ bool AudioProcessorLight::isBusesLayoutSupported (const BusesLayout& layouts) co
 {
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
+    const bool monoOrStereo = out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 
-    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+    // Nothing is read from the input: the standalone app opens none, so it has no feedback
+    // to warn about. Hosts keep the matching layouts they know.
+    if (wrapperType == wrapperType_Standalone && in.isDisabled())
+        return monoOrStereo;
+
+    return in == out && monoOrStereo;
 }
 
 const juce::String AudioProcessorLight::getProgramName (int index)

@@ -445,6 +445,50 @@ TEST_P (HostedPlugin, InstancesComeAndGoOnHostThreadsWhileTheirLibraryIsBusy)
     std::cout << "longest delete of an instance: " << longestDelete.load() << " ms" << std::endl;
 }
 
+// The host opens and closes the editor many times; it keeps the size the plug-in was given, also
+// into a second instance through the host's saved state.
+TEST_P (HostedPlugin, EditorOpensAndClosesManyTimesAndKeepsItsSize)
+{
+    auto instance = load (*format, identifier);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    // The size a user left the window at in an earlier session.
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    const auto sized = editOwnState (state, [] (juce::XmlElement& xml)
+    {
+        xml.setAttribute ("guiw", 432);
+        xml.setAttribute ("guih", 543);
+    });
+    instance->setStateInformation (sized.getData(), (int) sized.getSize());
+
+    for (int i = 0; i < 50; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << i;
+        EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (432, 543)) << i;
+        editor.reset();
+        corvane::test::drainMessages (1);
+    }
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    auto own = findOwnState (saved);
+    ASSERT_NE (own, nullptr);
+    EXPECT_EQ (own->getIntAttribute ("guiw"), 432);
+    EXPECT_EQ (own->getIntAttribute ("guih"), 543);
+
+    auto restored = load (*format, identifier);
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (restored->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (432, 543));
+    editor.reset();
+    EXPECT_TRUE (corvane::test::drainMessages());
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Formats,
     HostedPlugin,

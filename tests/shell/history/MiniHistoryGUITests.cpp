@@ -65,7 +65,7 @@ TEST (MiniHistoryGUI, EmptyHistoryDisablesBothButtons)
     EXPECT_FALSE (strip.getRedoButton().isEnabled());
     EXPECT_EQ (strip.getUndoButton().getButtonText(), "undo: ");
     EXPECT_EQ (strip.getRedoButton().getButtonText(), "redo: ");
-    EXPECT_EQ (strip.getUndoButton().getTooltip(), "undo the last action");
+    EXPECT_EQ (strip.getUndoButton().getTooltip(), "Undo the last change");
 }
 
 TEST (MiniHistoryGUI, ButtonsFollowTheHistoryAndUndoAndRedo)
