@@ -4,7 +4,9 @@
 #                    in ten subfolders; tone i has 100 + 3 i Hz, so each file is heard apart
 #   tones FILE       prints, for each quarter second of a recording, its time, level and pitch
 #                    (from zero crossings: the player's output of a sine is a sine)
-import aifc
+import warnings
+warnings.simplefilter("ignore", DeprecationWarning)
+import aifc  # noqa: E402
 import math
 import os
 import struct
@@ -39,19 +41,40 @@ def make(folder, count):
                 f.writeframes(struct.pack("<%dh" % len(frames), *frames))
 
 
+def read_pcm16(path):
+    # A recorder stopped by a signal leaves its sizes unwritten: the data runs to the file's end.
+    with open(path, "rb") as f:
+        raw = f.read()
+    if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
+        sys.exit("not a WAV file: " + path)
+    at, rate, channels, width = 12, 0, 1, 0
+    while at + 8 <= len(raw):
+        kind, size = raw[at:at + 4], struct.unpack("<I", raw[at + 4:at + 8])[0]
+        if kind == b"fmt ":
+            channels, rate = struct.unpack("<HI", raw[at + 10:at + 16])
+            width = struct.unpack("<H", raw[at + 22:at + 24])[0] // 8
+        elif kind == b"data":
+            end = len(raw) if size == 0 or at + 8 + size > len(raw) else at + 8 + size
+            data = raw[at + 8:end]
+            data = data[:len(data) - len(data) % (2 * channels)]
+            if width != 2:
+                sys.exit("expected 16-bit samples")
+            return rate, struct.unpack("<%dh" % (len(data) // 2), data)[::channels]
+        at += 8 + size + (size & 1)
+    sys.exit("no audio data in " + path)
+
+
 def tones(path):
-    with wave.open(path, "rb") as f:
-        rate, width, channels, n = f.getframerate(), f.getsampwidth(), f.getnchannels(), f.getnframes()
-        raw = f.readframes(n)
-    if width != 2:
-        sys.exit("expected 16-bit samples")
-    samples = struct.unpack("<%dh" % (len(raw) // 2), raw)[::channels]
+    rate, samples = read_pcm16(path)
     hop = rate // 4
     for start in range(0, len(samples) - hop, hop):
         block = samples[start:start + hop]
         rms = math.sqrt(sum(s * s for s in block) / len(block)) / 32768
-        crossings = sum(1 for a, b in zip(block, block[1:]) if (a < 0) != (b < 0))
-        hz = crossings * rate / (2 * len(block))
+        # Measured between the first and the last crossing, so a tone that starts or ends
+        # inside the block is not taken for a lower one.
+        crossings = [i for i, (a, b) in enumerate(zip(block, block[1:])) if (a < 0) != (b < 0)]
+        span = crossings[-1] - crossings[0] if len(crossings) > 1 else 0
+        hz = (len(crossings) - 1) * rate / (2 * span) if span else 0
         print("%.2f %.4f %.0f" % (start / rate, rms, hz))
 
 

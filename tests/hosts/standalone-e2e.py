@@ -1,0 +1,313 @@
+#!/usr/bin/python3
+# The Standalone as a new user meets it, on JACK's dummy backend under its own Xvfb, with the
+# real X pointer and keyboard (xdotool): a folder of a few thousand tones is dropped in from a
+# GTK window, then the user checks a tag, switches a type off, types a search, rates, renames,
+# deletes, undoes and arrows through the results. The library file tells what was stored; a
+# recording of the app's output tells what was heard (each tone has its own pitch).
+# Usage: standalone-e2e.py <Standalone binary> [folder for the screenshots]
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+S = 18
+FILES = 2000
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(condition, seconds, what):
+    end = time.time() + seconds
+    while time.time() < end:
+        if condition():
+            return
+        time.sleep(0.1)
+    raise Failure("timed out waiting for " + what)
+
+
+class Session:
+    def __init__(self, app, shots):
+        self.app, self.shots = app, shots
+        self.work = tempfile.mkdtemp(prefix="corvane-e2e-")
+        self.home = os.path.join(self.work, "home")
+        self.folder = os.path.join(self.work, "tones")
+        self.procs = []
+        self.heard = []  # (time, expected pitch, what)
+        self.shot_number = 0
+        self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                        XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
+                        JACK_DEFAULT_SERVER="corvane-e2e-%d" % os.getpid(), JACK_NO_AUDIO_RESERVATION="1")
+
+    # -- processes -------------------------------------------------------------------------
+    def start(self, args, log, **kwargs):
+        out = open(os.path.join(self.work, log), "w")
+        p = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env=self.env, **kwargs)
+        self.procs.append(p)
+        return p
+
+    def log(self, name):
+        with open(os.path.join(self.work, name)) as f:
+            return f.read()
+
+    def run(self, *args):
+        return subprocess.run(args, env=self.env, check=True, capture_output=True, text=True).stdout
+
+    def close(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # -- the display -----------------------------------------------------------------------
+    def start_display(self):
+        r, w = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1440x900x24", "-nolisten", "tcp"],
+                   "xvfb.log", pass_fds=(w,))
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise Failure("Xvfb did not start: " + self.log("xvfb.log"))
+            number += chunk
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def xdo(self, *args):
+        return self.run("xdotool", *[str(a) for a in args])
+
+    def shot(self, name):
+        self.shot_number += 1
+        if self.shots:
+            os.makedirs(self.shots, exist_ok=True)
+            self.run("import", "-window", "root", os.path.join(self.shots, "%02d-%s.png" % (self.shot_number, name)))
+
+    # -- the app ---------------------------------------------------------------------------
+    def start_app(self):
+        config = os.path.join(self.home, ".config")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "Corvane.settings"), "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n <VALUE name="audioSetup">\n'
+                    '  <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioDeviceRate="48000.0"'
+                    ' audioDeviceBufferSize="512"/>\n </VALUE>\n</PROPERTIES>\n')
+        self.start(["jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512"], "jackd.log")
+        wait_for(lambda: subprocess.run(["jack_lsp"], env=self.env, capture_output=True).returncode == 0, 30, "jackd")
+        self.start([self.app], "app.log")
+        wait_for(lambda: "Corvane:out_1" in self.run("jack_lsp"), 60, "the app's JACK ports")
+        wait_for(lambda: self.find_window() is not None, 60, "the app's window")
+        geometry = self.xdo("getwindowgeometry", self.find_window())
+        x, y = geometry.split("Position: ")[1].split(" ")[0].split(",")
+        # JUCE's own title bar and border, then the frame's toolbar: the panel starts below.
+        self.panel = (int(x) + 4, int(y) + 30 + S)
+        self.database = os.path.join(self.home, ".config/Qwel/Corvane/default.db")
+        wait_for(lambda: os.path.exists(self.database), 30, "the library file")
+
+    def find_window(self):
+        found = subprocess.run(["xdotool", "search", "--name", "^Corvane$"], env=self.env, capture_output=True, text=True)
+        ids = found.stdout.split()
+        return ids[0] if ids else None
+
+    def start_recording(self, seconds):
+        self.recording = os.path.join(self.work, "out.wav")
+        self.recording_started = time.time()
+        self.recorder = self.start(["jack_rec", "-f", self.recording, "-d", str(seconds), "-b", "16",
+                                    "Corvane:out_1", "Corvane:out_2"], "rec.log")
+
+    # -- the user's hands ------------------------------------------------------------------
+    def at(self, x, y):
+        return self.panel[0] + x, self.panel[1] + y
+
+    def click(self, x, y, button=1, repeat=1):
+        px, py = self.at(x, y)
+        self.xdo("mousemove", px, py)
+        time.sleep(0.1)
+        self.xdo("click", "--repeat", repeat, "--delay", 80, button)
+        time.sleep(0.3)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdo("key", "--delay", 60, k)
+            time.sleep(0.15)
+
+    def type(self, text):
+        self.xdo("type", "--delay", 80, text)
+        time.sleep(0.3)
+
+    def row(self, index):
+        # Result rows start one control below the grid's rating row.
+        return 144, self.list_top + index * S + S // 2
+
+    # -- what the library stored -----------------------------------------------------------
+    def query(self, sql, *args):
+        with sqlite3.connect("file:%s?mode=ro" % self.database, uri=True, timeout=10) as db:
+            return db.execute(sql, args).fetchall()
+
+    def listed(self, where="", *args):
+        return [r[0] for r in self.query("SELECT path FROM data WHERE deleted = 0 %s ORDER BY id DESC" % where, *args)]
+
+    def expect_heard(self, path, what):
+        pitch = int(os.path.basename(path).split("_")[1].split(".")[0])
+        self.heard.append((time.time() - self.recording_started, pitch, what))
+
+
+def pitch_of(path):
+    return int(os.path.basename(path).split("_")[1].split(".")[0])
+
+
+def main():
+    app = sys.argv[1]
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    s = Session(app, shots)
+    try:
+        s.start_display()
+        subprocess.run(["/usr/bin/python3", os.path.join(HERE, "e2e-audio.py"), "make", s.folder, str(FILES)], check=True)
+        s.start_app()
+        s.start_recording(150)
+        time.sleep(1)
+        s.shot("start")
+
+        # The grid shows 15 rows of 18 pixels below the search bar and the type row.
+        rows = 15
+        s.list_top = 3 * S + rows * S + S
+
+        # A folder dropped from a GTK window onto the result list is added with its subfolders.
+        peer = s.start(["/usr/bin/python3", os.path.join(HERE, "xdnd-peer.py"), s.folder, "1000", "100"], "peer.log")
+        wait_for(lambda: "ready" in s.log("peer.log"), 30, "the GTK peer")
+        # A drag that X loses on the way (the pointer outran the negotiation) is tried again.
+        for attempt in range(3):
+            s.xdo("mousemove", 1100, 140, "mousedown", 1)
+            for x, y in ((1095, 145), (1090, 150), (1050, 200), (950, 300), (800, 400), *[s.at(140 + d, 480) for d in (0, 4, 8)]):
+                s.xdo("mousemove", x, y)
+                time.sleep(0.2)
+            time.sleep(0.5)
+            s.xdo("mouseup", 1)
+            try:
+                wait_for(lambda: len(s.listed()) > 0, 15, "the first files of the dropped folder")
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
+        wait_for(lambda: len(s.listed()) == FILES, 120, "the dropped folder's %d files" % FILES)
+        peer.terminate()
+        time.sleep(1.5)
+        s.shot("folder-added")
+        # The list shows the added files as they came; "refresh" lists the library newest first.
+        s.click(S // 2, S // 2)
+        time.sleep(1.5)
+
+        # A click on the first row selects and, with listen on, plays it.
+        newest = s.listed()
+        s.click(*s.row(0))
+        s.expect_heard(newest[0], "first row clicked")
+        time.sleep(1.2)
+
+        # Arrow keys walk down the list and play each file as it becomes selected.
+        for i in (1, 2, 3):
+            s.key("Down")
+            s.expect_heard(newest[i], "down to row %d" % i)
+            time.sleep(1.2)
+        s.shot("arrowed")
+
+        # The selected file (row 3) is tagged "Kick" with the tag's check box.
+        chosen = newest[3]
+        s.click(144 - S // 2, 3 * S + S // 2)
+        kick = s.query("SELECT id FROM tags WHERE name = 'Kick'")[0][0]
+        wait_for(lambda: s.query("SELECT count(*) FROM tags_files t JOIN data d ON d.id = t.file WHERE t.tag = ? AND d.path = ?",
+                                 kick, chosen)[0][0] == 1, 10, "the Kick tag stored")
+        s.shot("tagged")
+
+        # Checking the tag's name narrows the list to that file: its first row plays it.
+        s.click(80, 3 * S + S // 2)
+        time.sleep(1.0)
+        s.click(*s.row(0))
+        s.expect_heard(chosen, "the only Kick file")
+        time.sleep(1.2)
+        s.shot("kick-checked")
+        s.click(80, 3 * S + S // 2, button=3)  # right-click unchecks it again
+        time.sleep(1.0)
+
+        # Switching WAV off leaves the AIFF files (every tenth tone).
+        s.click(3 * 2 * S + S, S + S)
+        time.sleep(1.5)
+        aiffs = [p for p in newest if p.endswith(".aiff")]
+        s.click(*s.row(0))
+        s.expect_heard(aiffs[0], "first AIFF with WAV off")
+        time.sleep(1.2)
+        s.shot("wav-off")
+        s.click(3 * 2 * S + S, S + S)
+        time.sleep(1.5)
+
+        # A typed search finds one tone by its name.
+        s.click(S + 40, S // 2)
+        s.type("tone_1000.")
+        time.sleep(1.5)
+        target = [p for p in newest if os.path.basename(p) == "tone_1000.wav"][0]
+        s.click(*s.row(0))
+        s.expect_heard(target, "the searched file")
+        time.sleep(1.2)
+        s.shot("searched")
+
+        # Rating: a click at four fifths of the rating control rates the selected file.
+        s.click(int(0.8 * (288 - 2 * S)), 3 * S + rows * S + S // 2)
+        wait_for(lambda: s.query("SELECT quality FROM data WHERE path = ?", target)[0][0] > 0.5, 10, "the rating stored")
+        s.shot("rated")
+
+        # Rename: a double-click on the name opens its editor.
+        s.click(*s.row(0), repeat=2)
+        s.key("ctrl+a")
+        s.type("thousand")
+        s.key("Return")
+        wait_for(lambda: s.query("SELECT name FROM data WHERE path = ?", target)[0][0] == "thousand", 10, "the new name stored")
+        s.shot("renamed")
+
+        # Delete, then undo with ctrl+z: the file comes back with its rating.
+        s.click(*s.row(0))
+        s.key("Delete")
+        wait_for(lambda: s.query("SELECT deleted FROM data WHERE path = ?", target)[0][0] == 1, 10, "the deletion stored")
+        s.shot("deleted")
+        s.key("ctrl+z")
+        wait_for(lambda: s.query("SELECT deleted FROM data WHERE path = ?", target)[0][0] == 0, 10, "the undo stored")
+        s.shot("undone")
+
+        s.recorder.terminate()
+        s.recorder.wait(10)
+        check_heard(s)
+        print("end to end: %d files added, tagged, filtered, searched, rated, renamed, deleted and restored; "
+              "%d previews heard at their pitch" % (FILES, len(s.heard)))
+        return 0
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        for name in ("app.log", "jackd.log", "peer.log", "rec.log"):
+            if os.path.exists(os.path.join(s.work, name)):
+                print("--- %s\n%s" % (name, s.log(name)[-3000:]))
+        s.shot("failure")
+        return 1
+    finally:
+        s.close()
+
+
+def check_heard(s):
+    if not os.path.exists(s.recording):
+        raise Failure("no recording")
+    out = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "e2e-audio.py"), "tones", s.recording],
+                         check=True, capture_output=True, text=True).stdout
+    blocks = [tuple(float(v) for v in line.split()) for line in out.splitlines()]
+    for at, pitch, what in s.heard:
+        # The preview starts 100 ms after the selection and the file lasts a second.
+        window = [b for b in blocks if at + 0.2 <= b[0] <= at + 0.9 and b[1] > 0.01]
+        pitches = [b[2] for b in window]
+        if not any(abs(p - pitch) <= 3 for p in pitches):
+            raise Failure("%s: expected %d Hz, heard %s" % (what, pitch, pitches))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
