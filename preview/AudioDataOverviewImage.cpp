@@ -297,7 +297,7 @@ void AudioDataOverviewImage::drawChannel (juce::Graphics& g, int x, int y, int w
         const float perStep = (float) width / (float) juce::jmax (1, count / stride);
         int position = juce::jlimit (0, total, (int) (total * startProportion)) & ~1;
         const int stop = juce::jmin (total, position + count);
-        float currentMin = 0.0f, currentMax = 0.0f;
+        float currentMin, currentMax;
         float column = (float) x;
         const auto toUnit = [] (float v) { return v < -1.0f ? 1.0f : (v > 1.0f ? 0.0f : (1.0f - v) * 0.5f); };
         const auto* data = current->values[channel].data();
@@ -305,11 +305,17 @@ void AudioDataOverviewImage::drawChannel (juce::Graphics& g, int x, int y, int w
         while (position < stop)
         {
             const int n = juce::jmin (stride, stop - position);
+            // Spans not yet computed show as the centre line, not as the last computed span
+            // repeated: nothing is claimed about audio that has not been read.
             if (position + n <= filled)
             {
                 const auto range = juce::FloatVectorOperations::findMinAndMax (data + position, n);
                 currentMin = range.getStart();
                 currentMax = range.getEnd();
+            }
+            else
+            {
+                currentMin = currentMax = 0.0f;
             }
             position += n;
 

@@ -197,7 +197,6 @@ TEST_F (OverviewImageTest, ShowsThePercentageAndAbandonsAStalledReadWithoutWaiti
     EXPECT_LT (overview->getProcessed(), 44100);
     EXPECT_EQ (overview->getPeakCount(), overview->getProcessed() / 256 * 2);
     EXPECT_FALSE (overview->isComplete());
-    EXPECT_GT (pixelsLike (*overview, 1, juce::Colours::white), 0);
 
     // The percentage, in the accent blue at half alpha.
     {
@@ -210,6 +209,9 @@ TEST_F (OverviewImageTest, ShowsThePercentageAndAbandonsAStalledReadWithoutWaiti
                 if (const auto p = image.getPixelAt (x, y); p.getBlue() > p.getRed() + 30)
                     ++blue;
         EXPECT_GT (blue, 20);
+        // Computed at the left; the part not yet read shows nothing of the last computed level.
+        EXPECT_GT (image.getPixelAt (10, 12).getAlpha(), 0);
+        EXPECT_EQ (image.getPixelAt (190, 12).getAlpha(), 0);
     }
 
     const auto asked = juce::Time::getMillisecondCounterHiRes();
@@ -274,5 +276,31 @@ TEST_F (OverviewImageTest, AReadOnlyFolderKeepsWorkingThroughTheCache)
     ASSERT_TRUE (peaksOf (file, *overview));
     EXPECT_TRUE (overview->wasLoadedFromFile());
     EXPECT_EQ (AudioDataOverviewImage::getNumComputed(), before);
+}
+} // namespace corvane::test
+
+namespace corvane::test
+{
+// The overview is a named resource of the process-wide registry while it exists, and tells
+// those who hold it when it goes.
+TEST (OverviewImageResource, IsRegisteredByNameAndAnnouncesItsEnd)
+{
+    struct Watcher : public ClassMessageBroadcaster::Listener
+    {
+        void broadcasterDeleted (ClassMessageBroadcaster* source) override { gone.add (source); }
+        juce::Array<ClassMessageBroadcaster*> gone;
+    } watcher;
+
+    const auto registry = ResourceManager::getInstance();
+    const auto before = registry->getNumResources();
+    auto overview = std::make_unique<AudioDataOverviewImage>();
+    EXPECT_EQ (registry->getNumResources(), before + 1);
+    EXPECT_TRUE (registry->getResourceNames().contains ("Overview Image"));
+
+    overview->addClassListener (&watcher);
+    ClassMessageBroadcaster* asBroadcaster = overview.get();
+    overview.reset();
+    EXPECT_EQ (watcher.gone, juce::Array<ClassMessageBroadcaster*> (asBroadcaster));
+    EXPECT_EQ (registry->getNumResources(), before);
 }
 } // namespace corvane::test

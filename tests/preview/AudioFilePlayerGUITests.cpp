@@ -45,7 +45,8 @@ struct StripTest : public ::testing::Test
 {
     StripTest()
     {
-        editor.setSize (300, 54);
+        // Away from the screen's corner, where a headless pointer rests and would hover.
+        editor.setBounds (120, 120, 300, 54);
         editor.addAndMakeVisible (strip);
         strip.setBounds (editor.getLocalBounds());
         editor.addToDesktop (0);
@@ -180,11 +181,13 @@ TEST_F (StripTest, Pictures)
     folder.createDirectory();
     const auto shoot = [&] (const juce::String& name)
     {
+        // Lets the play button follow the player first.
+        pumpUntil ([] { return false; }, 150);
         strip.getOverview().repaint();
-        juce::Image picture (juce::Image::RGB, 300, 54, true);
+        juce::Image picture (juce::Image::RGB, 600, 108, true);
         juce::Graphics g (picture);
         g.fillAll (Palette::panelGrey);
-        g.drawImageAt (editor.createComponentSnapshot (editor.getLocalBounds()), 0, 0);
+        g.drawImageAt (editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f), 0, 0);
         juce::FileOutputStream out (folder.getChildFile ("preview-strip-" + name + ".png"));
         out.setPosition (0);
         out.truncate();
@@ -195,7 +198,7 @@ TEST_F (StripTest, Pictures)
     {
         juce::Array<int> xs;
         for (int x = 0; x < picture.getWidth(); ++x)
-            if (picture.getPixelAt (x, 45) == Palette::accentBlue)
+            if (picture.getPixelAt (x, 90) == Palette::accentBlue)
                 xs.add (x);
         return xs;
     };
@@ -216,11 +219,9 @@ TEST_F (StripTest, Pictures)
         gate->opened.reset();
         player.setFile (file);
         ASSERT_TRUE (pumpUntil ([&] { return gate->reached.load() && strip.getOverview().getImage().isValid(); }, 5000));
-        pumpUntil ([] { return false; }, 250);
         shoot (name + "-computing");
         gate->release();
         ASSERT_TRUE (pumpUntil ([&] { return player.getOverview().isComplete(); }, 10000));
-        pumpUntil ([] { return false; }, 250);
         shoot (name + "-done");
     }
 
@@ -228,10 +229,12 @@ TEST_F (StripTest, Pictures)
     player.start (44100 * 2);
     rig.renderFrames (44100 / 2);
     const auto early = accentColumns (shoot ("stereo-playing-1"));
+    EXPECT_TRUE (strip.getPlayButton().getToggleState());
     rig.renderFrames (44100 * 2);
     const auto later = accentColumns (shoot ("stereo-playing-2"));
-    ASSERT_EQ (early.size(), 1);
-    ASSERT_EQ (later.size(), 1);
-    EXPECT_GT (later[0], early[0] + 40);
+    ASSERT_FALSE (early.isEmpty());
+    ASSERT_FALSE (later.isEmpty());
+    EXPECT_LE (early.size(), 2);
+    EXPECT_GT (later[0], early[0] + 80);
 }
 } // namespace corvane::test
