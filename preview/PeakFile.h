@@ -18,7 +18,8 @@ juce::File inCache (const juce::File& source);
 juce::File cacheFolder();
 
 // Reads a peak file into the buffer's channels when it has the buffer's length and channel
-// count and is not older than the audio file. False, with the buffer untouched, otherwise.
+// count and is not older than the audio file. False otherwise, and then the buffer's contents
+// are not to be used.
 bool read (const juce::File& peakFile, const juce::File& source, juce::AudioBuffer<float>& peaks);
 
 // Writes the peaks to the target through a temporary file beside it; false when anything
