@@ -121,7 +121,7 @@ void AudioDataOverviewImage::setSource (const juce::File& file)
     }
 
     if (! isThreadRunning())
-        startThread (juce::Thread::Priority::low);
+        startThread();
     notify();
     sendChangeMessage();
 }
