@@ -105,6 +105,8 @@ void AudioFilePlayer::setFile (const juce::File& newFile)
         return;
 
     currentFile = newFile;
+    const std::unique_ptr<juce::AudioFormatReader> reader (readerFactory (currentFile));
+    currentLength = lengthOf (reader.get());
     sendChangeMessage();
 }
 
@@ -126,6 +128,7 @@ void AudioFilePlayer::start (int startSample)
     stop();
 
     auto* reader = readerFactory (currentFile);
+    currentLength = lengthOf (reader);
     if (reader == nullptr)
         return;
 
@@ -184,15 +187,12 @@ int AudioFilePlayer::getPosition() const
 
 int AudioFilePlayer::getLength() const
 {
-    ReaderFactory factory;
-    juce::File file;
-    {
-        const juce::ScopedLock sl (lock);
-        factory = readerFactory;
-        file = currentFile;
-    }
+    const juce::ScopedLock sl (lock);
+    return currentLength;
+}
 
-    const std::unique_ptr<juce::AudioFormatReader> reader (factory (file));
+int AudioFilePlayer::lengthOf (const juce::AudioFormatReader* reader)
+{
     if (reader == nullptr)
         return 0;
     return (int) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int>::max(), reader->lengthInSamples);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioDataOverviewImage.h"
 #include "AudioFilePlayerThread.h"
 #include "VoiceReaper.h"
 #include "framework/object/TaggedItemSource.h"
@@ -46,10 +47,12 @@ public:
     bool isPlaying() const;
     // The newest voice's next file sample, -1 without a voice.
     int getPosition() const;
-    // The current file's length in samples, 0 when it cannot be read.
+    // The current file's length in samples, 0 when it cannot be read: as found when the file was
+    // set or last started, without opening it again.
     int getLength() const;
 
     DBParameter& getVolume() noexcept { return vol; }
+    AudioDataOverviewImage& getOverview() noexcept { return overview; }
     double getSampleRate() const noexcept { return sampleRate.load(); }
     int getBlockSize() const noexcept { return blockSize.load(); }
     // Voices built and not yet deleted, including those waiting for the reaper.
@@ -63,12 +66,14 @@ private:
     void retireFinishedVoices();
     void takeHandedOverVoices() noexcept;
     AudioFilePlayerThread* getNewestVoice() const;
+    static int lengthOf (const juce::AudioFormatReader* reader);
 
     DBParameter vol { "vol", -48.0, 12.0, -6.0 };
 
     // Message side: the current file and every voice from creation until it is retired.
     juce::CriticalSection lock;
     juce::File currentFile;
+    int currentLength = 0;
     juce::OwnedArray<AudioFilePlayerThread> voices;
     ReaderFactory readerFactory;
 
@@ -85,6 +90,7 @@ private:
     AudioFilePlayerThread::Scratch scratch;
 
     VoiceReaper reaper;
+    AudioDataOverviewImage overview;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioFilePlayer)
 };
