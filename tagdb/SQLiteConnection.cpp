@@ -1,11 +1,154 @@
 #include "SQLiteConnection.h"
 
+#include <juce_events/juce_events.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 namespace
 {
+// How long an open waits for the connections of a replaced file to close: briefly on the
+// message thread, which then fails the open rather than stall, longer (but ending when the
+// thread is asked to exit) on other threads.
+constexpr int messageThreadPatienceMs = 50;
+constexpr int workerPatienceMs = 10000;
+constexpr auto lookInterval = std::chrono::milliseconds (2);
+
+// Every open connection of this process with the file (device and inode) it was opened on.
+// SQLite keeps the write-ahead log and its index in files named after the path, not the
+// file: a file replaced under its path (deleted and another put in its place) would be read
+// through the old file's log as long as any connection to the old one is open, and closing
+// the last of those deletes the log files by name. So no connection opens a path while
+// connections to another file under that path are still open: those are interrupted,
+// marked retired, and waited for.
+class OpenConnections
+{
+public:
+    static OpenConnections& get()
+    {
+        // Never destroyed: connections may close during static destruction.
+        static auto* instance = new OpenConnections();
+        return *instance;
+    }
+
+    bool waitForOthersToLetGo (const juce::String& path, juce::uint64 identity)
+    {
+        const auto patience = juce::MessageManager::existsAndIsCurrentThread() ? messageThreadPatienceMs : workerPatienceMs;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (patience);
+        std::unique_lock<std::mutex> guard (mutex);
+
+        for (;;)
+        {
+            bool stale = false;
+
+            for (auto& entry : entries)
+            {
+                if (entry.path != path || entry.identity == identity)
+                    continue;
+
+                stale = true;
+                // Under the mutex, and only until its owner starts closing it: the handle is
+                // still valid.
+                if (! entry.closing)
+                {
+                    entry.owner->retire();
+                    sqlite3_interrupt (entry.handle);
+                }
+            }
+
+            if (! stale)
+                return true;
+
+            if (juce::Thread::currentThreadShouldExit() || std::chrono::steady_clock::now() >= deadline)
+                return false;
+
+            closed.wait_for (guard, lookInterval);
+        }
+    }
+
+    void add (SQLiteConnection* owner, sqlite3* handle, const juce::String& path, juce::uint64 identity)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        entries.push_back ({ owner, handle, path, identity, false });
+    }
+
+    // Closing: no longer touched, but still in the way of other files under its path.
+    void closing (sqlite3* handle)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        for (auto& entry : entries)
+            if (entry.handle == handle)
+                entry.closing = true;
+    }
+
+    void remove (sqlite3* handle)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            auto i = std::find_if (entries.begin(), entries.end(), [handle] (const Entry& e) { return e.handle == handle; });
+            if (i == entries.end())
+                return;
+
+            const auto path = i->path;
+            const auto identity = i->identity;
+            entries.erase (i);
+
+            // Done before anyone waiting may open the path again.
+            if (identity != 0 && identity != SQLiteConnection::identityOf (juce::File (path))
+                && std::none_of (entries.begin(), entries.end(), [&] (const Entry& e) { return e.path == path && e.identity == identity; }))
+                removeLeftoverLog (path);
+        }
+
+        closed.notify_all();
+    }
+
+private:
+    // SQLite checkpoints and deletes the log files when the last connection closes, but not
+    // when the file was deleted or replaced under it: they stay, and the next file under the
+    // path would be read through them. They are the old file's unless another process uses
+    // them (it would hold locks on the index), which can only be one that opened the new file.
+    static void removeLeftoverLog (const juce::String& path)
+    {
+        const auto index = path + "-shm";
+        const auto fd = ::open (index.toRawUTF8(), O_RDWR | O_CLOEXEC);
+
+        if (fd >= 0)
+        {
+            struct flock probe {};
+            probe.l_type = F_WRLCK;
+            probe.l_whence = SEEK_SET;
+            const auto usedElsewhere = ::fcntl (fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+            ::close (fd);
+
+            if (usedElsewhere)
+                return;
+        }
+
+        ::unlink ((path + "-wal").toRawUTF8());
+        ::unlink (index.toRawUTF8());
+    }
+
+    struct Entry
+    {
+        SQLiteConnection* owner;
+        sqlite3* handle;
+        juce::String path;
+        juce::uint64 identity;
+        bool closing = false;
+    };
+
+    std::mutex mutex;
+    std::condition_variable closed;
+    std::vector<Entry> entries;
+};
+
 // A path as an SQLite URI: every byte outside the unreserved set is percent-encoded, so that
 // "?", "#" and "%" in folder names stay part of the path.
 juce::String uriOf (const juce::File& file)
@@ -38,6 +181,15 @@ SQLiteConnection::~SQLiteConnection()
     close();
 }
 
+juce::uint64 SQLiteConnection::identityOf (const juce::File& file)
+{
+    struct stat info;
+    if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return 0;
+
+    return ((juce::uint64) info.st_dev << 40) ^ (juce::uint64) info.st_ino;
+}
+
 bool SQLiteConnection::canWriteFolderOf (const juce::File& file)
 {
     return ::access (file.getParentDirectory().getFullPathName().toRawUTF8(), W_OK) == 0;
@@ -49,7 +201,14 @@ bool SQLiteConnection::open (const juce::File& file, int busyTimeoutMs, Use use,
     inReadOnlyFolder = false;
     failedStep = 0;
 
+    retired = false;
+
     if (file == juce::File())
+        return false;
+
+    openedPath = file.getFullPathName();
+    openedIdentity = identityOf (file);
+    if (! OpenConnections::get().waitForOthersToLetGo (openedPath, openedIdentity))
         return false;
 
     const auto threading = use == Use::byOneThread ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
@@ -96,6 +255,7 @@ bool SQLiteConnection::openWith (const juce::String& name, int flags)
     }
 
     handle = opened;
+    OpenConnections::get().add (this, handle, openedPath, openedIdentity);
     return true;
 }
 
@@ -110,7 +270,9 @@ bool SQLiteConnection::close()
         return false;
 
     // close_v2 defers the close while a statement is still unfinalised instead of failing.
+    OpenConnections::get().closing (handle);
     sqlite3_close_v2 (handle);
+    OpenConnections::get().remove (handle);
     handle = nullptr;
     return true;
 }

@@ -465,12 +465,6 @@ TEST_F (SearchTest, DeletedOrReplacedFileUnderARunningSearch)
     search();
     EXPECT_EQ (results().getNumRows(), 0);
 
-#if defined(__SANITIZE_THREAD__)
-    // Known race, open: under this build's timing a connection to the deleted file is sometimes
-    // still open when the new file arrives, and its WAL is read with the new file.
-    GTEST_SKIP() << "replacing the file under a running library races with its kept connections";
-#endif
-
     // Another library file put in its place is searched from then on.
     auto other = makeLibrary (temp / "other.db");
     other.reset();
