@@ -8,26 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 namespace
 {
-// How long an open waits for the connections of a replaced file to close: briefly on the
-// message thread, which then fails the open rather than stall, longer (but ending when the
-// thread is asked to exit) on other threads.
-constexpr int messageThreadPatienceMs = 50;
-constexpr int workerPatienceMs = 10000;
-constexpr auto lookInterval = std::chrono::milliseconds (2);
-
 // Every open connection of this process with the file (device and inode) it was opened on.
 // SQLite keeps the write-ahead log and its index in files named after the path, not the
-// file: a file replaced under its path (deleted and another put in its place) would be read
-// through the old file's log as long as any connection to the old one is open, and closing
-// the last of those deletes the log files by name. So no connection opens a path while
-// connections to another file under that path are still open: those are interrupted,
-// marked retired, and waited for.
+// file, and leaves them behind when the file was deleted or replaced under its open
+// connections: the next file under that path would be read through the old file's log. So
+// before a path opens on another file than this process's connections to it, those are
+// retired (their work interrupted, their writes refused) and the old log files are taken out
+// of the way; the retired connections go on with the unlinked files until they close.
 class OpenConnections
 {
 public:
@@ -38,39 +30,34 @@ public:
         return *instance;
     }
 
-    bool waitForOthersToLetGo (const juce::String& path, juce::uint64 identity)
+    void prepareToOpen (const juce::String& path, juce::uint64 identity)
     {
-        const auto patience = juce::MessageManager::existsAndIsCurrentThread() ? messageThreadPatienceMs : workerPatienceMs;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (patience);
-        std::unique_lock<std::mutex> guard (mutex);
+        const std::lock_guard<std::mutex> guard (mutex);
+        bool stale = false, current = false;
 
-        for (;;)
+        for (auto& entry : entries)
         {
-            bool stale = false;
+            if (entry.path != path)
+                continue;
 
-            for (auto& entry : entries)
+            if (entry.identity == identity)
             {
-                if (entry.path != path || entry.identity == identity)
-                    continue;
-
-                stale = true;
-                // Under the mutex, and only until its owner starts closing it: the handle is
-                // still valid.
-                if (! entry.closing)
-                {
-                    entry.owner->retire();
-                    sqlite3_interrupt (entry.handle);
-                }
+                current = true;
+                continue;
             }
 
-            if (! stale)
-                return true;
-
-            if (juce::Thread::currentThreadShouldExit() || std::chrono::steady_clock::now() >= deadline)
-                return false;
-
-            closed.wait_for (guard, lookInterval);
+            stale = true;
+            // Under the mutex, and only until its owner starts closing it: the handle is valid.
+            if (! entry.closing)
+            {
+                entry.owner->retire();
+                sqlite3_interrupt (entry.handle);
+            }
         }
+
+        // Once a connection of ours is on the new file, the log files are its own.
+        if (stale && ! current)
+            removeLeftoverLog (path);
     }
 
     void add (SQLiteConnection* owner, sqlite3* handle, const juce::String& path, juce::uint64 identity)
@@ -100,13 +87,13 @@ public:
             const auto identity = i->identity;
             entries.erase (i);
 
-            // Done before anyone waiting may open the path again.
+            // The last connection to a file that is gone: its log files stay behind unless
+            // taken away, and with no connection of ours left on the path they are not a
+            // newer file's (unless another process holds them).
             if (identity != 0 && identity != SQLiteConnection::identityOf (juce::File (path))
-                && std::none_of (entries.begin(), entries.end(), [&] (const Entry& e) { return e.path == path && e.identity == identity; }))
+                && std::none_of (entries.begin(), entries.end(), [&] (const Entry& e) { return e.path == path; }))
                 removeLeftoverLog (path);
         }
-
-        closed.notify_all();
     }
 
 private:
@@ -145,7 +132,6 @@ private:
     };
 
     std::mutex mutex;
-    std::condition_variable closed;
     std::vector<Entry> entries;
 };
 
@@ -208,8 +194,10 @@ bool SQLiteConnection::open (const juce::File& file, int busyTimeoutMs, Use use,
 
     openedPath = file.getFullPathName();
     openedIdentity = identityOf (file);
-    if (! OpenConnections::get().waitForOthersToLetGo (openedPath, openedIdentity))
+    if (openedIdentity == 0 && missing == Missing::fail)
         return false;
+
+    OpenConnections::get().prepareToOpen (openedPath, openedIdentity);
 
     const auto threading = use == Use::byOneThread ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
 
@@ -255,6 +243,8 @@ bool SQLiteConnection::openWith (const juce::String& name, int flags)
     }
 
     handle = opened;
+    // Taken again: a file made by this open has only now an identity.
+    openedIdentity = identityOf (juce::File (openedPath));
     OpenConnections::get().add (this, handle, openedPath, openedIdentity);
     return true;
 }
