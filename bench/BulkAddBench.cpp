@@ -209,10 +209,12 @@ void BM_ReaderLatencyDuringBulkAdd (benchmark::State& state)
 // The longest time the message thread of one instance is held by its own small reads and
 // writes (a tag switched on and off for one file, two small reads) while a second
 // instance on the same file adds the tree in the background; timer ticks every 20 ms.
+// max_message_ms is the longest other single message of the loop, whatever it ran (reloads
+// after the other instance's chunks, counts applied, searches restarted).
 void BM_MessageThreadStallDuringOtherInstanceAdd (benchmark::State& state)
 {
     const auto root = sampleTree ((int) state.range (0));
-    std::vector<double> stalls, gaps;
+    std::vector<double> stalls, gaps, messages;
 
     for (auto _ : state)
     {
@@ -255,8 +257,14 @@ void BM_MessageThreadStallDuringOtherInstanceAdd (benchmark::State& state)
         ticker.startTimer (20);
         while (! done)
         {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            const auto ticksBefore = stalls.size();
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
+            // The ticks are counted above; the adder's own end fills its list, which is not a
+            // stall of the other instance.
+            else if (! done && stalls.size() == ticksBefore)
+                messages.push_back (juce::Time::getMillisecondCounterHiRes() - start);
         }
         ticker.stopTimer();
 
@@ -276,6 +284,44 @@ void BM_MessageThreadStallDuringOtherInstanceAdd (benchmark::State& state)
     state.counters["p99_ms"] = at (stalls, 0.99);
     state.counters["max_ms"] = at (stalls, 1.0);
     state.counters["max_gap_ms"] = at (gaps, 1.0);
+    state.counters["max_message_ms"] = at (messages, 1.0);
+}
+
+// How long closing a library takes while it is busy on a file of as many files as the tree:
+// 0 while its count pass and search run, 1 while a background add of another tree runs.
+void BM_CloseWhileBusy (benchmark::State& state)
+{
+    const auto numFiles = (int) state.range (0);
+    const auto root = sampleTree (numFiles);
+    const auto file = freshDatabase();
+    Corvane (file, emptyTagsFile()).addFiles ({ root.getFullPathName() }, { 1 });
+    std::vector<double> closes;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto library = std::make_unique<Corvane> (file, emptyTagsFile());
+        library->startBackgroundWork();
+        if (state.range (1) == 0)
+        {
+            // The count pass and the search start from the message loop.
+            for (int i = 0; i < 3; ++i)
+                juce::dispatchNextMessageOnSystemQueue (true);
+        }
+        else
+        {
+            library->addFilesInBackground ({ sampleTree (10000).getFullPathName() }, { 2 });
+            juce::Thread::sleep (50);
+        }
+        state.ResumeTiming();
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        library.reset();
+        closes.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+    }
+
+    std::sort (closes.begin(), closes.end());
+    state.counters["max_close_ms"] = closes.empty() ? 0.0 : closes.back();
 }
 } // namespace
 
@@ -284,6 +330,7 @@ BENCHMARK (BM_RawPreparedInsert)->Arg (10000)->Arg (100000)->Unit (benchmark::kM
 BENCHMARK (BM_LibraryBulkAdd)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_ReaderLatencyDuringBulkAdd)->Args ({ 100000, 0 })->Args ({ 100000, 1 })->Unit (benchmark::kMillisecond)->Iterations (2);
 BENCHMARK (BM_MessageThreadStallDuringOtherInstanceAdd)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_CloseWhileBusy)->Args ({ 100000, 0 })->Args ({ 100000, 1 })->Unit (benchmark::kMillisecond)->Iterations (5);
 
 int main (int argc, char** argv)
 {

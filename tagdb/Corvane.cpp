@@ -135,10 +135,12 @@ Corvane::~Corvane()
     for (auto* filter : typeFilters)
         filter->getParameter().removeListener (this);
 
-    // Queued writes finish on the writer without this library; a running add is cancelled and
+    // Queued writes finish on the writer without this library; a running count is interrupted;
+    // a running add is cancelled and
     // waited for only briefly (its committed chunks stay); links left without a row are swept
     // at the next open rather than waited for here.
     changeWatcher.watch (nullptr);
+    grid.stopCounting();
     BackgroundFileAdder::finish (std::move (backgroundAdder), 100);
     results.stopSearch();
     masterReference.clear();
@@ -205,6 +207,8 @@ void Corvane::ratingEdited()
 
 void Corvane::reloadAfterOutsideChange()
 {
+    // Connections to a file replaced under the library close before anything reads the new one.
+    letGoOfReplacedFile();
     reloadTags();
     grid.requestCountUpdate (true);
 
@@ -391,21 +395,30 @@ bool Corvane::openDatabase (const juce::File& file)
 
 void Corvane::connectWriter()
 {
+    // The old connection goes first: a file replaced under its path opens only once every
+    // connection to the old file has closed.
+    changeWatcher.watch (nullptr, 0);
+    writeConnection.reset();
+
     // The writer retries a busy file itself; the connection barely waits, so that the change
     // watcher, which looks on the same connection from the message thread, is never held up.
+    const auto file = database.getDatabaseFile();
+    const auto identity = SQLiteConnection::identityOf (file);
     auto connection = std::make_shared<SQLiteConnection>();
-    if (! connection->open (database.getDatabaseFile(), 2, SQLiteConnection::Use::byManyThreads, SQLiteConnection::Missing::fail))
+    if (! connection->open (file, 2, SQLiteConnection::Use::byManyThreads, SQLiteConnection::Missing::fail))
         connection.reset();
 
     writeConnection = connection;
-    connectedFileIdentity = database.getDatabaseFile().getFileIdentifier();
-    writer = LibraryWriterPool::writerFor (database.getDatabaseFile());
-    changeWatcher.watch (connection, watchIntervalMs);
+    // A file there that could not be opened (say, while the old file's connections were still
+    // closing) is tried again before the next search.
+    connectedFileIdentity = connection != nullptr ? identity : 0;
+    writer = LibraryWriterPool::writerFor (file);
+    changeWatcher.watch (connection, watchIntervalMs, file);
 }
 
 void Corvane::letGoOfReplacedFile()
 {
-    if (database.getDatabaseFile().getFileIdentifier() == connectedFileIdentity)
+    if (SQLiteConnection::identityOf (database.getDatabaseFile()) == connectedFileIdentity)
         return;
 
     grid.releaseCountConnection();
@@ -424,7 +437,7 @@ bool Corvane::checkForOutsideChanges()
 void Corvane::setChangeWatchInterval (int milliseconds)
 {
     watchIntervalMs = milliseconds;
-    changeWatcher.watch (writeConnection, milliseconds);
+    changeWatcher.watch (writeConnection, milliseconds, database.getDatabaseFile());
 }
 
 bool Corvane::runWrite (LibraryWriter::Work work, std::function<void (bool)> applied)

@@ -12,12 +12,14 @@ LibraryChangeWatcher::~LibraryChangeWatcher()
     stopTimer();
 }
 
-void LibraryChangeWatcher::watch (std::shared_ptr<SQLiteConnection> newConnection, int intervalMs)
+void LibraryChangeWatcher::watch (std::shared_ptr<SQLiteConnection> newConnection, int intervalMs, const juce::File& file)
 {
     connection = std::move (newConnection);
     version = readVersion();
+    watchedFile = file;
+    identity = SQLiteConnection::identityOf (file);
 
-    if (connection != nullptr && intervalMs > 0)
+    if ((connection != nullptr || file != juce::File()) && intervalMs > 0)
         startTimer (intervalMs);
     else
         stopTimer();
@@ -30,6 +32,15 @@ void LibraryChangeWatcher::acceptCurrentVersion()
 
 bool LibraryChangeWatcher::versionChanged()
 {
+    if (watchedFile != juce::File())
+    {
+        if (const auto now = SQLiteConnection::identityOf (watchedFile); now != identity)
+        {
+            identity = now;
+            return true;
+        }
+    }
+
     const auto current = readVersion();
     if (current < 0 || current == version)
         return false;
@@ -40,7 +51,7 @@ bool LibraryChangeWatcher::versionChanged()
 
 juce::int64 LibraryChangeWatcher::readVersion() const
 {
-    if (connection == nullptr || ! connection->isOpen())
+    if (connection == nullptr || ! connection->isOpen() || connection->isRetired())
         return -1;
 
     // Raw calls: a look that fails must not count as a failed step of a write that the writer

@@ -170,6 +170,10 @@ bool LibraryWriter::runJob (Job& job)
 
     for (;;)
     {
+        // A connection to a file replaced under the library writes to nothing the library reads.
+        if (job.connection->isRetired())
+            return false;
+
         const auto result = SQLLiteDB::writeOn (*job.connection, job.work);
 
         if (result == SQLITE_OK)

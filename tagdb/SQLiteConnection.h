@@ -42,6 +42,11 @@ public:
     // True when it was opened read-only because the file's folder cannot be written.
     bool isInReadOnlyFolder() const noexcept { return inReadOnlyFolder; }
 
+    // True once the file was replaced under its path while this connection was open: it still
+    // reads the old file and should be closed. Work on it is interrupted.
+    bool isRetired() const noexcept { return retired; }
+    void retire() noexcept { retired = true; }
+
     // Runs statements that return no rows; answers the SQLite result code.
     int exec (const juce::String& sql);
 
@@ -55,6 +60,10 @@ public:
 
     sqlite3* get() const noexcept { return handle; }
 
+    // The file on disk that the path names now (device and inode), 0 when there is none: a file
+    // replaced under the path (deleted and another copied in its place) has another identity.
+    static juce::uint64 identityOf (const juce::File& file);
+
     // True when the folder can take new files, so that write-ahead logging can work in it.
     static bool canWriteFolderOf (const juce::File& file);
 
@@ -64,6 +73,9 @@ private:
     sqlite3* handle = nullptr;
     bool inReadOnlyFolder = false;
     std::atomic<int> failedStep { 0 };
+    std::atomic<bool> retired { false };
+    juce::String openedPath;
+    juce::uint64 openedIdentity = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SQLiteConnection)
 };

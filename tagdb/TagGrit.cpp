@@ -28,7 +28,7 @@ void TagGrit::CountUpdater::handleAsyncUpdate()
 {
     const auto withTotals = totalsRequested.exchange (false);
 
-    grid.updateCounts (withTotals);
+    grid.startCountUpdate (withTotals);
 }
 
 TagGrit::TagGrit (Corvane& owner)
@@ -50,6 +50,8 @@ TagGrit::TagGrit (Corvane& owner)
 
 TagGrit::~TagGrit()
 {
+    worker.stop();
+    outcomeArrived.cancel();
     library.getTags().removeChangeListener (this);
     rows.removeChangeListener (this);
     cols.removeChangeListener (this);
@@ -58,12 +60,110 @@ TagGrit::~TagGrit()
 
 void TagGrit::requestCountUpdate (bool withTotals)
 {
+    // The stored data changed: a search started before this read the old data, so its counts
+    // would contradict the totals counted now.
+    if (withTotals && juce::MessageManager::existsAndIsCurrentThread())
+        searchesBeforeDataChange = library.getResults().getSearchCount();
+
     countUpdater.request (withTotals);
+}
+
+void TagGrit::releaseCountConnection()
+{
+    countConnection.reset();
+    worker.releaseConnection();
+}
+
+bool TagGrit::isCountUpdatePending() const
+{
+    return countUpdater.isUpdatePending() || filteredCountsPending || submittedSequence > answeredSequence
+           || outcomeArrived.isPending();
+}
+
+TagCountWorker::Request TagGrit::describeCounts (bool withTotals)
+{
+    TagCountWorker::Request request;
+    request.file = library.getDatabase().getDatabaseFile();
+    request.namePattern = library.getNamePattern();
+    request.withTotals = withTotals;
+    request.totalsConditions = conditionsOf (library.buildFilter (false));
+    request.filteredConditions = conditionsOf (library.buildFilter (true));
+    request.tags = checkedTags.getItemArray();
+    request.tags.sort();
+    return request;
+}
+
+void TagGrit::startCountUpdate (bool withTotals)
+{
+    filteredCountsPending = false;
+    const auto sequence = ++requestSequence;
+
+    if (withTotals && ! totalsWanted)
+    {
+        totalsWanted = true;
+        totalsWantedSince = sequence;
+    }
+
+    // The counts a search gathered serve only while no totals are due: totals and filtered
+    // counts change together, from one state of the file, so that they never contradict.
+    const auto filter = library.buildFilter (true);
+    const auto tags = checkedTags.getItemArray();
+
+    if (auto& results = library.getResults(); ! totalsWanted && results.getSearchCount() > searchesBeforeDataChange
+                                              && results.searchedFor (filter, library.getNamePattern(), tags))
+    {
+        if (results.copySearchCounts (filteredCounts))
+        {
+            appliedSequence = sequence;
+            filteredCountsChanged();
+            return;
+        }
+
+        if (results.isThreadRunning())
+        {
+            filteredCountsPending = true;
+            return;
+        }
+    }
+
+    auto request = describeCounts (totalsWanted);
+    request.sequence = sequence;
+    worker.request (request);
+    submittedSequence = sequence;
+}
+
+void TagGrit::applyCountOutcome()
+{
+    auto outcome = worker.takeOutcome();
+    if (outcome == nullptr)
+        return;
+
+    const auto& answered = outcome->request;
+    answeredSequence = juce::jmax (answeredSequence, answered.sequence);
+
+    // A failed pass keeps the counts; one for an older state of the filters than the counts
+    // shown, or for filters changed since (whose own request follows), is dropped whole.
+    if (! outcome->counted || answered.sequence <= appliedSequence || ! answered.countsTheSameAs (describeCounts (false)))
+        return;
+
+    if (answered.withTotals)
+    {
+        totalCounts.swapWith (outcome->totals);
+        ++totalsUpdates;
+        if (answered.sequence >= totalsWantedSince)
+            totalsWanted = false;
+    }
+
+    filteredCounts.swapWith (outcome->filtered);
+    appliedSequence = answered.sequence;
+    filteredCountsChanged();
 }
 
 void TagGrit::updateCounts (bool withTotals)
 {
     filteredCountsPending = false;
+    // Answers still on their way are older than these counts.
+    appliedSequence = ++requestSequence;
     const auto filter = library.buildFilter (true);
     const auto tags = checkedTags.getItemArray();
 
@@ -74,6 +174,8 @@ void TagGrit::updateCounts (bool withTotals)
                                { conditionsOf (filter), tags, &filteredCounts } }))
         {
             ++totalsUpdates;
+            if (appliedSequence >= totalsWantedSince)
+                totalsWanted = false;
             filteredCountsChanged();
         }
 
@@ -104,7 +206,7 @@ void TagGrit::searchProgressed()
     auto& results = library.getResults();
 
     if (filteredCountsPending && (results.isSearchComplete() || ! results.isThreadRunning()))
-        updateCounts (false);
+        startCountUpdate (false);
 }
 
 void TagGrit::filteredCountsChanged()
@@ -129,10 +231,11 @@ SQLiteConnection* TagGrit::getCountConnection()
 {
     // A library moved to another file, or a file replaced under it, is opened anew.
     const auto file = library.getDatabase().getDatabaseFile();
-    const auto identity = file.getFileIdentifier();
+    const auto identity = SQLiteConnection::identityOf (file);
 
     if (countConnection == nullptr || file != countedFile || identity != countedFileIdentity)
     {
+        countConnection.reset();
         countConnection = library.getDatabase().openConnection (SQLiteConnection::Use::byOneThread);
         countedFile = file;
         countedFileIdentity = identity;

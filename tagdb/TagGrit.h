@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TagCountWorker.h"
 #include "TagCounter.h"
 #include "TagList.h"
+#include "framework/object/CoalescedCall.h"
 #include "framework/parameters/SteppedParameter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,9 +24,9 @@ public:
     {
     };
 
-    // Merges count requests that arrive before the update runs on the message thread. It is a
-    // member of its grid, so it refers to it directly; the totals are asked for only after
-    // the stored data changed, since they ignore every filter but the file types.
+    // Merges count requests that arrive before the update starts on the message thread. It is
+    // a member of its grid, so it refers to it directly; the totals are asked for only after
+    // the stored data or the file types changed, since they ignore every other filter.
     class CountUpdater : public juce::AsyncUpdater
     {
     public:
@@ -41,10 +43,13 @@ public:
     explicit TagGrit (Corvane& library);
     ~TagGrit() override;
 
+    // Refreshes the filtered counts, and the totals when asked, without blocking: after a
+    // filter change the filtered counts are those the search of the same filter gathered while
+    // listing its files, taken when it has delivered them; otherwise they are counted on the
+    // counting thread, together with any totals due, and both tables change in one step on the
+    // message thread. An answer for a filter that has changed since is dropped.
     void requestCountUpdate (bool withTotals);
-    // Recomputes the filtered counts, and the totals when asked. After a filter change the
-    // filtered counts are those the search of the same filter gathered while listing its
-    // files, taken when it has delivered them; after a data change they are queried afresh.
+    // The same, counted here and now on this thread's own connection.
     void updateCounts (bool withTotals);
     // Told when the result list announces rows; takes the counts of a finished search.
     void searchProgressed();
@@ -58,10 +63,12 @@ public:
     juce::Array<int> orderByRarity (juce::Array<int> tags) const;
     // How often the counts were recomputed, filtered and totals.
     int getFilteredUpdateCount() const noexcept { return filteredUpdates; }
-    // True while a count update is queued or waits for the counts of a running search.
-    // Closes the kept count connection; the next count opens the file anew.
-    void releaseCountConnection() { countConnection.reset(); }
-    bool isCountUpdatePending() const noexcept { return countUpdater.isUpdatePending() || filteredCountsPending; }
+    // Closes the kept count connections; the next count opens the file anew.
+    void releaseCountConnection();
+    // Ends the counting thread at once (a running pass is interrupted); later requests are dropped.
+    void stopCounting() { worker.stop(); }
+    // True while a count update is queued, counted, or waits for the counts of a running search.
+    bool isCountUpdatePending() const;
     int getTotalsUpdateCount() const noexcept { return totalsUpdates; }
 
     int getRows() const;
@@ -92,12 +99,26 @@ private:
     CountUpdater countUpdater { *this };
     int filteredUpdates = 0, totalsUpdates = 0;
     bool filteredCountsPending = false;
-    // The counts' own connection, kept between counts (message thread only): a fresh one
+    // Totals asked for and not yet applied, by the request that first carried them.
+    bool totalsWanted = false;
+    int totalsWantedSince = 0;
+    // The searches started before the last change of the stored data.
+    int searchesBeforeDataChange = 0;
+    // Message thread only: the last request made, sent to the counting thread, answered by it,
+    // and the request whose filtered counts show.
+    int requestSequence = 0, submittedSequence = 0, answeredSequence = 0, appliedSequence = 0;
+    // Declared before the worker, which may announce an outcome until it is stopped.
+    CoalescedCall outcomeArrived { [this] { applyCountOutcome(); } };
+    TagCountWorker worker { [this] { outcomeArrived.request(); } };
+    // The connection of counts made on the message thread, kept between counts: a fresh one
     // would read the schema and map the file again every time.
     std::unique_ptr<SQLiteConnection> countConnection;
     juce::File countedFile;
     juce::uint64 countedFileIdentity = 0;
 
+    void startCountUpdate (bool withTotals);
+    TagCountWorker::Request describeCounts (bool withTotals);
+    void applyCountOutcome();
     void filteredCountsChanged();
     SQLiteConnection* getCountConnection();
 

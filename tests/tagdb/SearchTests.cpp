@@ -465,12 +465,6 @@ TEST_F (SearchTest, DeletedOrReplacedFileUnderARunningSearch)
     search();
     EXPECT_EQ (results().getNumRows(), 0);
 
-#if defined(__SANITIZE_THREAD__)
-    // Known race, open: under this build's timing a connection to the deleted file is sometimes
-    // still open when the new file arrives, and its WAL is read with the new file.
-    GTEST_SKIP() << "replacing the file under a running library races with its kept connections";
-#endif
-
     // Another library file put in its place is searched from then on.
     auto other = makeLibrary (temp / "other.db");
     other.reset();
@@ -479,5 +473,35 @@ TEST_F (SearchTest, DeletedOrReplacedFileUnderARunningSearch)
     search();
     ASSERT_EQ (results().getNumRows(), 1);
     EXPECT_EQ (results().getItem (0)->getFile().getFullPathName(), "/o/1");
+}
+} // namespace corvane::test
+
+namespace corvane::test
+{
+// Another instance still holds connections to the old file when the replacement arrives:
+// nothing reads the new file through the old one's log, and the old connections write nothing.
+TEST_F (SearchTest, AFileReplacedUnderTwoInstancesIsReadAsItIsByBoth)
+{
+    for (int i = 0; i < 50; ++i)
+        addRow ("f" + juce::String (i));
+    search();
+    auto second = makeLibrary (dbFile);
+
+    auto other = makeLibrary (temp / "other.db");
+    other.reset();
+    RawDatabase (temp / "other.db").exec ("INSERT INTO data (name,path,type,quality) VALUES ('new','/o/1','WAV',0)");
+    dbFile.deleteFile();
+    (temp / "other.db").copyFileTo (dbFile);
+
+    // The first instance has not looked yet; its write connection is the old file's.
+    second->getResults().restartSearch();
+    ASSERT_TRUE (pumpUntil ([&] { return ! second->getResults().isThreadRunning(); }, 10000));
+    ASSERT_EQ (second->getResults().getNumRows(), 1);
+
+    search();
+    ASSERT_EQ (results().getNumRows(), 1);
+    EXPECT_EQ (results().getItem (0)->getFile().getFullPathName(), "/o/1");
+    EXPECT_TRUE (library->setQuality ({ results().getItem (0) }, 0.5));
+    EXPECT_EQ (RawDatabase (dbFile).value ("SELECT quality FROM data WHERE path='/o/1'"), "0.5");
 }
 } // namespace corvane::test
