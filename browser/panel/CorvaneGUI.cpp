@@ -24,6 +24,7 @@ CorvaneGUI::CorvaneGUI (Corvane& lib)
       starFilter (0, &lib.getGrid().getQualityFilter(), {}, false),
       ratingControl (0, &lib.getRating(), {}, false),
       unratedToggle (0, &lib.getGrid().getUnratedSwitch(), {}, false),
+      player (lib.getPlayer()),
       addProgress (lib)
 {
     lib.addChangeListener (this);

@@ -5,6 +5,7 @@
 #include "browser/tags/TagGritGUI.h"
 #include "browser/tags/TypeFilterListGUI.h"
 #include "framework/look/IconButton.h"
+#include "preview/AudioFilePlayerGUI.h"
 #include "framework/parameters/ToolbarSlider.h"
 #include "shell/layout/LayoutSlotProvider.h"
 
@@ -48,7 +49,7 @@ public:
     FileList& getFileList() noexcept { return fileList; }
     TypeFilterListGUI& getTypeFilter() noexcept { return typeFilter; }
     AddProgressComponent& getAddProgress() noexcept { return addProgress; }
-    juce::Component& getPlayer() noexcept { return player; }
+    AudioFilePlayerGUI& getPlayer() noexcept { return player; }
     ToolbarSlider& getRatingControl() noexcept { return ratingControl; }
     ToolbarSlider& getStarFilter() noexcept { return starFilter; }
     ToolbarSlider& getUnratedToggle() noexcept { return unratedToggle; }
@@ -80,7 +81,7 @@ private:
     ToolbarSlider ratingControl;
     ToolbarSlider unratedToggle;
     juce::ResizableBorderComponent resizer { this, nullptr };
-    juce::Component player;
+    AudioFilePlayerGUI player;
     // Lies over the top of the result list while a bulk add runs.
     AddProgressComponent addProgress;
 

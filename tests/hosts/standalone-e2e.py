@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # The Standalone as a new user meets it, on JACK's dummy backend under its own Xvfb, with the
 # real X pointer and keyboard (xdotool): a folder of a few thousand tones is dropped in from a
-# GTK window, then the user checks a tag, switches a type off, types a search, rates, renames,
+# GTK window, then the user checks a tag, narrows the list to one type, types a search, rates, renames,
 # deletes, undoes and arrows through the results. The library file tells what was stored; a
 # recording of the app's output tells what was heard (each tone has its own pitch).
 # Usage: standalone-e2e.py <Standalone binary> [folder for the screenshots]
@@ -182,13 +182,18 @@ def main():
         # A folder dropped from a GTK window onto the result list is added with its subfolders.
         peer = s.start(["/usr/bin/python3", os.path.join(HERE, "xdnd-peer.py"), s.folder, "1000", "100"], "peer.log")
         wait_for(lambda: "ready" in s.log("peer.log"), 30, "the GTK peer")
+        time.sleep(1.0)
         # A drag that X loses on the way (the pointer outran the negotiation) is tried again.
         for attempt in range(3):
             s.xdo("mousemove", 1100, 140, "mousedown", 1)
-            for x, y in ((1095, 145), (1090, 150), (1050, 200), (950, 300), (800, 400), *[s.at(140 + d, 480) for d in (0, 4, 8)]):
+            target = s.at(140, 480)
+            path = [(1100 - 5 * i, 140 + 5 * i) for i in range(1, 5)]
+            path += [(int(1080 + (target[0] - 1080) * t / 10), int(160 + (target[1] - 160) * t / 10)) for t in range(1, 11)]
+            path += [(target[0] + d, target[1] + d) for d in (3, 6, 9)]
+            for x, y in path:
                 s.xdo("mousemove", x, y)
-                time.sleep(0.2)
-            time.sleep(0.5)
+                time.sleep(0.15)
+            time.sleep(1.0)
             s.xdo("mouseup", 1)
             try:
                 wait_for(lambda: len(s.listed()) > 0, 15, "the first files of the dropped folder")
@@ -235,15 +240,17 @@ def main():
         s.click(80, 3 * S + S // 2, button=3)  # right-click unchecks it again
         time.sleep(1.0)
 
-        # Switching WAV off leaves the AIFF files (every tenth tone).
-        s.click(3 * 2 * S + S, S + S)
+        # With no type switched on every type is listed; switching AIFF on lists only AIFF files
+        # (every tenth tone).
+        aiff_toggle = (S + S, S + S)
+        s.click(*aiff_toggle)
         time.sleep(1.5)
         aiffs = [p for p in newest if p.endswith(".aiff")]
         s.click(*s.row(0))
-        s.expect_heard(aiffs[0], "first AIFF with WAV off")
+        s.expect_heard(aiffs[0], "first AIFF with only AIFF on")
         time.sleep(1.2)
-        s.shot("wav-off")
-        s.click(3 * 2 * S + S, S + S)
+        s.shot("aiff-only")
+        s.click(*aiff_toggle)
         time.sleep(1.5)
 
         # A typed search finds one tone by its name.
