@@ -27,6 +27,8 @@ struct Editor : public juce::Component, public AudioDragAndDropContainer, public
 struct Mouse
 {
     explicit Mouse (juce::Component& window) : peer (window.getPeer()) {}
+    // The modifiers are the process's: a shift left held would reach the next test's clicks.
+    ~Mouse() { juce::ModifierKeys::currentModifiers = {}; }
 
     void send (juce::Point<int> at, juce::ModifierKeys mods)
     {
