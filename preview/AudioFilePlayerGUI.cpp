@@ -15,6 +15,7 @@ AudioFilePlayerGUI::AudioFilePlayerGUI (AudioFilePlayer& p)
     addAndMakeVisible (*overview);
     overview->addMouseListener (this, true);
     addAndMakeVisible (play);
+    play.setTooltip ("Play or stop the selected file");
     play.addMouseListener (this, false);
 
     // The bevel only draws; clicks go through it to the overview.

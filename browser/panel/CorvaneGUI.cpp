@@ -56,6 +56,10 @@ CorvaneGUI::CorvaneGUI (Corvane& lib)
     addAndMakeVisible (randomToggle);
     randomToggle.addMouseListener (this, false);
 
+    searchBox.setTooltip ("Type to list the files whose names contain the text");
+    clearButton.setTooltip ("Clear the search");
+    refreshButton.setTooltip ("Search the library again");
+    addButton.setTooltip ("Add files or folders to the library");
     addAndMakeVisible (searchBox);
     addAndMakeVisible (clearButton);
     addAndMakeVisible (refreshButton);

@@ -74,9 +74,9 @@ private:
     ToolbarSlider randomToggle;
     ToolbarSlider listenToggle;
     juce::TextEditor searchBox { "search" };
-    IconButton addButton { "add", "add files or folders to the library" };
-    IconButton clearButton { "delete", "clear the search" };
-    IconButton refreshButton { "refresh", "search again" };
+    IconButton addButton { "add", "add" };
+    IconButton clearButton { "delete", "delete" };
+    IconButton refreshButton { "refresh", "refresh" };
     ToolbarSlider starFilter;
     ToolbarSlider ratingControl;
     ToolbarSlider unratedToggle;

@@ -13,6 +13,8 @@ ResultListComponent::ResultListComponent (Results& owner, int row)
 {
     typeButton.addMouseListener (this, true);
     addAndMakeVisible (nameLabel);
+    typeButton.setTooltip ("Listen to this file");
+    deleteButton.setTooltip ("Remove this file from the library (undo brings it back)");
     addAndMakeVisible (typeButton);
     addAndMakeVisible (deleteButton);
     deleteButton.addListener (this);

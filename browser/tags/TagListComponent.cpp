@@ -51,6 +51,8 @@ TagListComponent::TagListComponent (Tag& t)
 
     setWantsKeyboardFocus (false);
     checkButton.setWantsKeyboardFocus (false);
+    checkButton.setTooltip ("Tag the selected files with this tag, or take it off them");
+    nameLabel.setTooltip ("Click to list the files with this tag, shift-click to add it to the search, double-click to rename it");
     // A shadow effect renders its button into an image of its own: in a cell repainted with
     // every count update, a hundred and fifty of them cost a fifth of the grid's frame.
     checkButton.setComponentEffect (nullptr);
