@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "shell/editor/QwelFrameGUI.h"
 #include "shell/history/QwelHistory.h"
+#include "tagdb/LibraryWriterPool.h"
 #include "tagdb/SQLitePrepared.h"
 #include "tagdb/TaggedItem.h"
 
@@ -259,4 +260,19 @@ TEST_F (WriteFaultTest, OneFailedStepRollsTheWholeTransactionBack)
 
     EXPECT_FALSE (written);
     EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags WHERE name = 'first'"), 0);
+}
+
+// A host that lets every instance go shuts JUCE down, which ends the writers; the next instance
+// it makes starts JUCE again and must be able to store its edits.
+TEST_F (WriteFaultTest, ALibraryMadeAfterTheWritersEndedStillStoresItsEdits)
+{
+    library.reset();
+    LibraryWriterPool::deleteInstance();
+
+    library = makeLibrary (dbFile);
+    library->getResults().restartSearch();
+    ASSERT_TRUE (pumpUntil ([&] { return results().isSearchComplete() && results().getNumRows() > 0; }, 10000));
+    results().selectAll();
+    EXPECT_TRUE (library->setQuality (results().getSelectedItems(), 0.25));
+    EXPECT_EQ (RawDatabase (dbFile).rows ("SELECT DISTINCT quality FROM data"), juce::StringArray ("0.25"));
 }
