@@ -184,23 +184,28 @@ def main():
         wait_for(lambda: "ready" in s.log("peer.log"), 30, "the GTK peer")
         time.sleep(1.0)
         # A drag that X loses on the way (the pointer outran the negotiation) is tried again.
-        for attempt in range(3):
-            s.xdo("mousemove", 1100, 140, "mousedown", 1)
+        attempts = 5
+        for attempt in range(attempts):
+            s.xdo("mousemove", 1100, 140)
+            time.sleep(0.3)
+            s.xdo("mousedown", 1)
             target = s.at(140, 480)
-            path = [(1100 - 5 * i, 140 + 5 * i) for i in range(1, 5)]
-            path += [(int(1080 + (target[0] - 1080) * t / 10), int(160 + (target[1] - 160) * t / 10)) for t in range(1, 11)]
-            path += [(target[0] + d, target[1] + d) for d in (3, 6, 9)]
+            path = [(1100 - 4 * i, 140 + 4 * i) for i in range(1, 6)]
+            path += [(int(1080 + (target[0] - 1080) * t / 16), int(160 + (target[1] - 160) * t / 16)) for t in range(1, 17)]
+            path += [(target[0] + d, target[1] + d) for d in (2, 4, 6, 8, 6, 4)]
             for x, y in path:
                 s.xdo("mousemove", x, y)
                 time.sleep(0.15)
-            time.sleep(1.0)
+            time.sleep(1.5)
             s.xdo("mouseup", 1)
             try:
                 wait_for(lambda: len(s.listed()) > 0, 15, "the first files of the dropped folder")
                 break
             except Failure:
-                if attempt == 2:
+                s.shot("drop-missed")
+                if attempt == attempts - 1:
                     raise
+                time.sleep(1.0)
         wait_for(lambda: len(s.listed()) == FILES, 120, "the dropped folder's %d files" % FILES)
         peer.terminate()
         time.sleep(1.5)
