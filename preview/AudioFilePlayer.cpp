@@ -32,6 +32,7 @@ AudioFilePlayer::~AudioFilePlayer()
 
     // Nobody renders a player that is being deleted; its voices go with it.
     const juce::ScopedLock sl (lock);
+    newestVoice = nullptr;
     voices.clear();
 }
 
@@ -147,6 +148,7 @@ void AudioFilePlayer::start (int startSample)
 
     handoverSlots[(size_t) (size1 > 0 ? start1 : start2)] = voice.get();
     auto* added = voices.add (voice.release());
+    newestVoice = added;
     added->startTimer (AudioFilePlayerThread::headStartMs);
     handover.finishedWrite (1);
 
@@ -157,8 +159,9 @@ void AudioFilePlayer::start (int startSample)
 AudioFilePlayerThread* AudioFilePlayer::getNewestVoice() const
 {
     const juce::ScopedLock sl (lock);
-    auto* newest = voices.getLast();
-    return newest != nullptr && ! newest->isFinished() ? newest : nullptr;
+    // Only the preview started last counts: an older one still fading out is not playing, and
+    // must not seem to be once the newer one has ended and gone.
+    return newestVoice != nullptr && ! newestVoice->isFinished() ? newestVoice : nullptr;
 }
 
 void AudioFilePlayer::stop()
@@ -212,7 +215,7 @@ void AudioFilePlayer::timerCallback()
 void AudioFilePlayer::retireFinishedVoices()
 {
     const juce::ScopedLock sl (lock);
-    auto* newest = voices.getLast();
+    auto* newest = newestVoice;
     bool newestEnded = false;
 
     for (int i = voices.size(); --i >= 0;)
@@ -225,6 +228,8 @@ void AudioFilePlayer::retireFinishedVoices()
         if (voice == newest && ! voice->isFading())
             newestEnded = true;
         voice->stopTimer();
+        if (voice == newestVoice)
+            newestVoice = nullptr;
         reaper.retire (voices.removeAndReturn (i));
     }
 

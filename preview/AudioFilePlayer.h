@@ -75,6 +75,7 @@ private:
     juce::File currentFile;
     int currentLength = 0;
     juce::OwnedArray<AudioFilePlayerThread> voices;
+    AudioFilePlayerThread* newestVoice = nullptr;
     ReaderFactory readerFactory;
 
     std::atomic<double> sampleRate { 0.0 };

@@ -256,7 +256,7 @@ TEST_F (ResultListTest, ArrowKeysMoveTheSelectionAndPreviewOnlyWithListenOn)
         }
 
         pumpUntil ([] { return false; }, 50);
-        EXPECT_FALSE (player.isPlaying() && player.getFile() == files[1]) << "the arrow key only selects";
+        EXPECT_FALSE (player.isPlaying()) << "the arrow key only selects, and the stopped previews stay stopped";
         press (juce::KeyPress (juce::KeyPress::rightKey));
         ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[1]; }));
         EXPECT_EQ (selectedRows(), juce::Array<int> ({ 1 }));
