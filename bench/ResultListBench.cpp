@@ -7,11 +7,11 @@
 #include "tagdb/SQLiteConnection.h"
 #include "tagdb/SQLitePrepared.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <ctime>
 
 // JUCE's own step of the message loop, as the tests pump it.
 namespace juce
@@ -19,40 +19,24 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
+using namespace corvane::bench;
+
 namespace
 {
 constexpr int listWidth = 400, listHeight = 900;
 
-double nowMs()
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The message thread's own time: on a loaded machine the wall clock also counts other work.
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
-
-juce::File folder()
-{
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-bench");
-}
-
 juce::File listedLibrary (int numFiles)
 {
-    const auto file = folder().getChildFile ("results-" + juce::String (numFiles) + ".db");
-    const auto marker = folder().getChildFile ("results-" + juce::String (numFiles) + ".complete");
+    const auto file = gridBenchFolder().getChildFile ("results-" + juce::String (numFiles) + ".db");
+    const auto marker = gridBenchFolder().getChildFile ("results-" + juce::String (numFiles) + ".complete");
     if (marker.existsAsFile() && file.existsAsFile())
         return file;
 
-    folder().createDirectory();
+    gridBenchFolder().createDirectory();
     for (auto suffix : { "", "-wal", "-shm" })
         juce::File (file.getFullPathName() + suffix).deleteFile();
     file.create();
-    std::make_unique<Corvane> (file, folder().getChildFile ("noTags.txt")).reset();
+    std::make_unique<Corvane> (file, gridBenchFolder().getChildFile ("noTags.txt")).reset();
 
     SQLiteConnection connection;
     connection.open (file, 10000);
@@ -92,7 +76,7 @@ void BM_ScrollResultList (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto library = std::make_unique<Corvane> (file, folder().getChildFile ("noTags.txt"));
+        auto library = std::make_unique<Corvane> (file, gridBenchFolder().getChildFile ("noTags.txt"));
         library->setChangeWatchInterval (0);
         library->startBackgroundWork();
         auto& results = library->getResults();
