@@ -21,7 +21,6 @@ constexpr int numTags = 150;
 
 namespace corvane::bench
 {
-
 double nowMs()
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -39,10 +38,10 @@ juce::File gridBenchFolder()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-bench");
 }
 
-juce::File gridLibrary (int numFiles)
+juce::File generatedLibrary (const juce::String& name, const std::function<void (SQLiteConnection&)>& fill)
 {
-    const auto file = gridBenchFolder().getChildFile ("grid-" + juce::String (numFiles) + ".db");
-    const auto marker = gridBenchFolder().getChildFile ("grid-" + juce::String (numFiles) + ".complete");
+    const auto file = gridBenchFolder().getChildFile (name + ".db");
+    const auto marker = gridBenchFolder().getChildFile (name + ".complete");
     if (marker.existsAsFile() && file.existsAsFile())
         return file;
 
@@ -59,18 +58,43 @@ juce::File gridLibrary (int numFiles)
     connection.open (file, 10000);
     connection.exec ("DELETE FROM tags");
     SQLiteTransaction transaction (connection);
-    {
-        SQLitePrepared tag (connection, "INSERT INTO tags (id,name,col,sort,deleted) VALUES (?,?,?,?,0)");
-        for (int t = 1; t <= numTags; ++t)
-        {
-            tag.bindInt (1, t);
-            tag.bindText (2, "tag " + juce::String (t));
-            tag.bindInt (3, (t - 1) / 50);
-            tag.bindInt (4, 49 - (t - 1) % 50);
-            tag.step();
-            tag.reset();
-        }
+    fill (connection);
+    transaction.commit();
+    marker.create();
+    return file;
+}
 
+void storeTags (SQLiteConnection& connection, bool upwards)
+{
+    SQLitePrepared tag (connection, "INSERT INTO tags (id,name,col,sort,deleted) VALUES (?,?,?,?,0)");
+    for (int t = 1; t <= numTags; ++t)
+    {
+        tag.bindInt (1, t);
+        tag.bindText (2, "tag " + juce::String (t));
+        tag.bindInt (3, (t - 1) / 50);
+        tag.bindInt (4, upwards ? 49 - (t - 1) % 50 : (t - 1) % 50);
+        tag.step();
+        tag.reset();
+    }
+}
+
+void linkToTags (SQLitePrepared& link, int fileId, juce::Random& random)
+{
+    for (int i = random.nextInt (11); --i >= 0;)
+    {
+        const auto u = random.nextDouble();
+        link.bindInt (1, fileId);
+        link.bindInt (2, 1 + (int) (numTags * u * u * u));
+        link.step();
+        link.reset();
+    }
+}
+
+juce::File gridLibrary (int numFiles)
+{
+    return generatedLibrary ("grid-" + juce::String (numFiles), [numFiles] (SQLiteConnection& connection)
+    {
+        storeTags (connection, true);
         SQLitePrepared data (connection, "INSERT INTO data (id,name,path,type,quality,date) VALUES (?,?,?,?,?,current_timestamp)");
         SQLitePrepared link (connection, "INSERT OR IGNORE INTO tags_files (file,tag) VALUES (?,?)");
         juce::Random random (4321);
@@ -84,20 +108,9 @@ juce::File gridLibrary (int numFiles)
             data.bindDouble (5, 0.0);
             data.step();
             data.reset();
-
-            for (int i = random.nextInt (11); --i >= 0;)
-            {
-                const auto u = random.nextDouble();
-                link.bindInt (1, id);
-                link.bindInt (2, 1 + (int) (numTags * u * u * u));
-                link.step();
-                link.reset();
-            }
+            linkToTags (link, id, random);
         }
-    }
-    transaction.commit();
-    marker.create();
-    return file;
+    });
 }
 
 Frames longestTurnUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -117,7 +130,6 @@ Frames longestTurnUntil (const std::function<bool()>& condition, int timeoutMs)
 
     return longest;
 }
-
 
 juce::MouseEvent plainClick (juce::Component& component)
 {

@@ -5,9 +5,10 @@
 #include "tagdb/Corvane.h"
 #include "tagdb/SQLiteConnection.h"
 #include "tagdb/SQLitePrepared.h"
-#include "tagdb/SQLiteTransaction.h"
 #include "tagdb/SearchQuery.h"
 #include "tagdb/TaggedItem.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,54 +19,16 @@
 #include <cmath>
 #include <thread>
 
+using namespace corvane::bench;
+
 namespace
 {
-constexpr int numTags = 150;
-
-double nowMs()
+// numFiles files, a third of them rated, and about five links per file over 150 tags.
+juce::File searchLibrary (int numFiles)
 {
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-juce::File benchFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-bench");
-}
-
-// numFiles files, a third of them rated, and about five links per file over 150 tags whose use
-// falls off steeply: tag 1 is on most files, the last tags on a few hundred.
-juce::File generatedLibrary (int numFiles)
-{
-    const auto file = benchFolder().getChildFile ("search-" + juce::String (numFiles) + ".db");
-    const auto marker = benchFolder().getChildFile ("search-" + juce::String (numFiles) + ".complete");
-    if (marker.existsAsFile() && file.existsAsFile())
-        return file;
-
-    benchFolder().createDirectory();
-    for (auto suffix : { "", "-wal", "-shm" })
-        juce::File (file.getFullPathName() + suffix).deleteFile();
-    file.create();
-
-    const auto tagsFile = benchFolder().getChildFile ("noTags.txt");
-    tagsFile.replaceWithText ("");
-    std::make_unique<Corvane> (file, tagsFile).reset();
-
-    SQLiteConnection connection;
-    connection.open (file, 10000);
-    connection.exec ("DELETE FROM tags");
-    SQLiteTransaction transaction (connection);
+    return generatedLibrary ("search-" + juce::String (numFiles), [numFiles] (SQLiteConnection& connection)
     {
-        SQLitePrepared tag (connection, "INSERT INTO tags (id,name,col,sort,deleted) VALUES (?,?,?,?,0)");
-        for (int t = 1; t <= numTags; ++t)
-        {
-            tag.bindInt (1, t);
-            tag.bindText (2, "tag " + juce::String (t));
-            tag.bindInt (3, (t - 1) / 50);
-            tag.bindInt (4, (t - 1) % 50);
-            tag.step();
-            tag.reset();
-        }
-
+        storeTags (connection, false);
         SQLitePrepared data (connection, "INSERT INTO data (id,name,path,type,quality,date) VALUES (?,?,?,?,?,current_timestamp)");
         SQLitePrepared link (connection, "INSERT OR IGNORE INTO tags_files (file,tag) VALUES (?,?)");
         juce::Random random (1234);
@@ -79,20 +42,9 @@ juce::File generatedLibrary (int numFiles)
             data.bindDouble (5, random.nextInt (3) == 0 ? (1 + random.nextInt (10)) / 10.0 : 0.0);
             data.step();
             data.reset();
-
-            for (int i = random.nextInt (11); --i >= 0;)
-            {
-                const auto u = random.nextDouble();
-                link.bindInt (1, id);
-                link.bindInt (2, 1 + (int) (numTags * u * u * u));
-                link.step();
-                link.reset();
-            }
+            linkToTags (link, id, random);
         }
-    }
-    transaction.commit();
-    marker.create();
-    return file;
+    });
 }
 
 struct Case
@@ -154,7 +106,7 @@ void configure (Corvane& library, const Case& c)
 
 std::unique_ptr<Corvane> openLibrary (const juce::File& file)
 {
-    auto library = std::make_unique<Corvane> (file, benchFolder().getChildFile ("noTags.txt"));
+    auto library = std::make_unique<Corvane> (file, gridBenchFolder().getChildFile ("noTags.txt"));
     library->getResults().stopSearch();
     library->getGrid().updateCounts (true);
     return library;
@@ -162,7 +114,7 @@ std::unique_ptr<Corvane> openLibrary (const juce::File& file)
 
 void BM_Search (benchmark::State& state)
 {
-    const auto file = generatedLibrary ((int) state.range (0));
+    const auto file = searchLibrary ((int) state.range (0));
     const auto& c = cases[state.range (1)];
     state.SetLabel (c.name);
 
@@ -237,7 +189,7 @@ void BM_Search (benchmark::State& state)
 // the whole library in random order before its first row), or one walking the links.
 void BM_StopRunningSearch (benchmark::State& state)
 {
-    auto library = openLibrary (generatedLibrary ((int) state.range (0)));
+    auto library = openLibrary (searchLibrary ((int) state.range (0)));
     library->getRandom().setValue (nullptr, {}, true, state.range (1) == 0 ? 1.0 : 0.0);
     state.SetLabel (state.range (1) == 0 ? "random" : "walking");
     auto& results = library->getResults();
@@ -267,13 +219,13 @@ size_t heapInUse()
 // A library constructed until its first rows show, and the heap its unfiltered list holds.
 void BM_ConstructAndList (benchmark::State& state)
 {
-    const auto file = generatedLibrary ((int) state.range (0));
+    const auto file = searchLibrary ((int) state.range (0));
     double toFirst = 0.0, heldKb = 0.0, allItemsKb = 0.0;
 
     for (auto _ : state)
     {
         const auto start = nowMs();
-        auto library = std::make_unique<Corvane> (file, benchFolder().getChildFile ("noTags.txt"));
+        auto library = std::make_unique<Corvane> (file, gridBenchFolder().getChildFile ("noTags.txt"));
         auto& results = library->getResults();
         while (results.getNumRows() == 0 && results.isThreadRunning())
             std::this_thread::yield();

@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace juce
@@ -92,5 +96,41 @@ bool drainMessages (int rounds, int timeoutMs)
     }
 
     return true;
+}
+WriteProtection::WriteProtection (const juce::File& target) : path (target.getFullPathName().toStdString())
+{
+    struct stat info {};
+    ::stat (path.c_str(), &info);
+    mode = info.st_mode & 07777;
+    ::chmod (path.c_str(), target.isDirectory() ? 0555 : 0444);
+
+    if (::access (path.c_str(), W_OK) == 0)
+        immutable = setImmutable (true);
+}
+
+WriteProtection::~WriteProtection()
+{
+    if (immutable)
+        setImmutable (false);
+    ::chmod (path.c_str(), (mode_t) mode);
+}
+
+bool WriteProtection::holds() const
+{
+    return ::access (path.c_str(), W_OK) != 0;
+}
+
+bool WriteProtection::setImmutable (bool on)
+{
+    const auto fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+
+    int flags = 0;
+    auto ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close (fd);
+    return ok;
 }
 } // namespace corvane::test

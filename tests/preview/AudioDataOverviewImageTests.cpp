@@ -260,7 +260,7 @@ TEST_F (OverviewImageTest, AReadOnlyFolderKeepsWorkingThroughTheCache)
 {
     const auto folder = temp / "shelf";
     const auto file = writeWav (folder.getChildFile ("locked.wav"), 2, 30000, constant (0.5f));
-    FolderWriteProtection protection (folder);
+    WriteProtection protection (folder);
     if (! protection.holds())
         GTEST_SKIP() << "write access cannot be taken here";
 

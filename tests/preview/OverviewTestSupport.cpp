@@ -2,12 +2,6 @@
 
 #include "shell/processor/AudioFormatManagerEx.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace corvane::test
 {
 GatedReader::GatedReader (juce::AudioFormatReader* source, std::shared_ptr<ReadGate> g)
@@ -45,43 +39,5 @@ juce::File writeWav (const juce::File& file, int numChannels, int numFrames, con
                      double sampleRate)
 {
     return writeAudioFile (file, sampleRate, numChannels, 16, numFrames, generator);
-}
-
-FolderWriteProtection::FolderWriteProtection (const juce::File& folder)
-    : path (folder.getFullPathName().toStdString())
-{
-    struct stat info {};
-    ::stat (path.c_str(), &info);
-    mode = info.st_mode & 07777;
-    ::chmod (path.c_str(), 0555);
-
-    if (::access (path.c_str(), W_OK) == 0)
-        immutable = setImmutable (true);
-}
-
-FolderWriteProtection::~FolderWriteProtection()
-{
-    if (immutable)
-        setImmutable (false);
-    ::chmod (path.c_str(), (mode_t) mode);
-}
-
-bool FolderWriteProtection::holds() const
-{
-    return ::access (path.c_str(), W_OK) != 0;
-}
-
-bool FolderWriteProtection::setImmutable (bool on)
-{
-    const auto fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-
-    int flags = 0;
-    auto ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close (fd);
-    return ok;
 }
 } // namespace corvane::test

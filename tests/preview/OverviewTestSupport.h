@@ -44,20 +44,4 @@ std::function<juce::AudioFormatReader* (const juce::File&)> gatedReaders (std::s
 // Writes a WAV file, without extras.
 juce::File writeWav (const juce::File& file, int numChannels, int numFrames, const SampleGenerator& generator,
                      double sampleRate = 44100.0);
-
-// Takes write access from a folder for its lifetime: by its mode, and where that does not bind
-// (as the superuser) by the file system's immutable flag.
-class FolderWriteProtection
-{
-public:
-    explicit FolderWriteProtection (const juce::File& folder);
-    ~FolderWriteProtection();
-    bool holds() const;
-
-private:
-    bool setImmutable (bool on);
-    std::string path;
-    unsigned int mode = 0755;
-    bool immutable = false;
-};
 } // namespace corvane::test

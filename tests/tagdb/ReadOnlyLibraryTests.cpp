@@ -1,61 +1,7 @@
 #include "LibraryFixture.h"
 #include "tagdb/TaggedItem.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace corvane::test;
-
-namespace
-{
-// Takes write access from a file or folder for its lifetime: by its mode, and where that does
-// not bind (as the superuser) by the file system's immutable flag.
-class WriteProtection
-{
-public:
-    explicit WriteProtection (const juce::File& target) : path (target.getFullPathName().toStdString())
-    {
-        struct stat info {};
-        ::stat (path.c_str(), &info);
-        mode = info.st_mode & 07777;
-        ::chmod (path.c_str(), target.isDirectory() ? 0555 : 0444);
-
-        if (::access (path.c_str(), W_OK) == 0)
-            immutable = setImmutable (true);
-    }
-
-    ~WriteProtection()
-    {
-        if (immutable)
-            setImmutable (false);
-        ::chmod (path.c_str(), mode);
-    }
-
-    bool holds() const { return ::access (path.c_str(), W_OK) != 0; }
-
-private:
-    bool setImmutable (bool on)
-    {
-        const auto fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-
-        int flags = 0;
-        auto ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close (fd);
-        return ok;
-    }
-
-    std::string path;
-    mode_t mode = 0644;
-    bool immutable = false;
-};
-} // namespace
 
 // A library on a read-only disk shows all it holds and refuses every edit, saying why.
 TEST_F (LibraryTest, ALibraryThatCannotBeWrittenOpensReadOnly)
