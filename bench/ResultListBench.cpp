@@ -12,13 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-
-// JUCE's own step of the message loop, as the tests pump it.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 using namespace corvane::bench;
 
 namespace
@@ -27,32 +20,12 @@ constexpr int listWidth = 400, listHeight = 900;
 
 juce::File listedLibrary (int numFiles)
 {
-    const auto file = gridBenchFolder().getChildFile ("results-" + juce::String (numFiles) + ".db");
-    const auto marker = gridBenchFolder().getChildFile ("results-" + juce::String (numFiles) + ".complete");
-    if (marker.existsAsFile() && file.existsAsFile())
-        return file;
-
-    gridBenchFolder().createDirectory();
-    for (auto suffix : { "", "-wal", "-shm" })
-        juce::File (file.getFullPathName() + suffix).deleteFile();
-    file.create();
-    std::make_unique<Corvane> (file, gridBenchFolder().getChildFile ("noTags.txt")).reset();
-
-    SQLiteConnection connection;
-    connection.open (file, 10000);
-    connection.exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + juce::String (numFiles) + ") "
-                     "INSERT INTO data (name,path,type,quality,date) SELECT 'Sample ' || i || '.wav', "
-                     "'/samples/pack' || (i % 97) || '/sample ' || i || '.wav', 'WAV file', 0, current_timestamp FROM n");
-    marker.create();
-    return file;
-}
-
-void pump (const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    return generatedLibrary ("results-" + juce::String (numFiles), [numFiles] (SQLiteConnection& connection)
+    {
+        connection.exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + juce::String (numFiles) + ") "
+                         "INSERT INTO data (name,path,type,quality,date) SELECT 'Sample ' || i || '.wav', "
+                         "'/samples/pack' || (i % 97) || '/sample ' || i || '.wav', 'WAV file', 0, current_timestamp FROM n");
+    });
 }
 
 // What a row of the written design paid for its name on every refresh.
@@ -80,7 +53,7 @@ void BM_ScrollResultList (benchmark::State& state)
         library->setChangeWatchInterval (0);
         library->startBackgroundWork();
         auto& results = library->getResults();
-        pump ([&] { return results.isSearchComplete(); });
+        longestTurnUntil ([&] { return results.isSearchComplete(); });
 
         juce::Component holder;
         holder.setSize (listWidth, listHeight);
@@ -88,7 +61,7 @@ void BM_ScrollResultList (benchmark::State& state)
         list.setBounds (holder.getLocalBounds());
         holder.addAndMakeVisible (list);
         holder.setVisible (true);
-        pump ([] { return false; }, 50);
+        longestTurnUntil ([] { return false; }, 50);
         juce::Image image (juce::Image::RGB, listWidth, listHeight, true);
         state.ResumeTiming();
 

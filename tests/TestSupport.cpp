@@ -97,6 +97,38 @@ bool drainMessages (int rounds, int timeoutMs)
 
     return true;
 }
+WindowMouse::~WindowMouse()
+{
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+void WindowMouse::send (juce::Point<int> at, juce::ModifierKeys mods)
+{
+    time += 20;
+    // The window system keeps the keyboard's modifiers here; the event carries the buttons.
+    juce::ModifierKeys::currentModifiers = mods;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                            juce::MouseInputSource::defaultPressure, 0.0f, time);
+}
+
+void WindowMouse::click (juce::Point<int> at, juce::ModifierKeys mods)
+{
+    time += 1000;
+    send (at, mods.withoutMouseButtons());
+    send (at, mods.withFlags (mods.isRightButtonDown() ? 0 : juce::ModifierKeys::leftButtonModifier));
+    send (at, mods.withoutMouseButtons());
+}
+
+void WindowMouse::doubleClick (juce::Point<int> at)
+{
+    time += 1000;
+    for (int i = 0; i < 2; ++i)
+    {
+        send (at, juce::ModifierKeys::leftButtonModifier);
+        send (at, {});
+    }
+}
+
 WriteProtection::WriteProtection (const juce::File& target) : path (target.getFullPathName().toStdString())
 {
     struct stat info {};

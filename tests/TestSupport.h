@@ -35,6 +35,28 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
 // round did not come through within the time.
 bool drainMessages (int rounds = 3, int timeoutMs = 10000);
 
+// Sends mouse events through a window's peer as the windowing system would. Every mouse of the
+// process keeps one clock, so that events never go back in time.
+struct WindowMouse
+{
+    explicit WindowMouse (juce::Component& window) : peer (window.getPeer()) {}
+    // The modifiers are the process's: a shift left held would reach the next test's clicks.
+    ~WindowMouse();
+
+    void send (juce::Point<int> at, juce::ModifierKeys mods = {});
+    void press (juce::Point<int> at) { send (at, juce::ModifierKeys::leftButtonModifier); }
+    void drag (juce::Point<int> at) { send (at, juce::ModifierKeys::leftButtonModifier); }
+    void release (juce::Point<int> at) { send (at, {}); }
+    // A move onto the point, a press and a release with the keys in mods (the left button unless
+    // mods holds the right one), far apart in time from any other click: two never make a
+    // double-click.
+    void click (juce::Point<int> at, juce::ModifierKeys mods = {});
+    void doubleClick (juce::Point<int> at);
+
+    juce::ComponentPeer* peer;
+    inline static juce::int64 time = juce::Time::currentTimeMillis();
+};
+
 // Takes write access from a file or folder for its lifetime: by its mode, and where that does
 // not bind (as the superuser) by the file system's immutable flag. Tests that need it skip when
 // neither holds (holds() is false).

@@ -18,28 +18,6 @@ struct Editor : public juce::Component, public AudioDragAndDropContainer
 {
 };
 
-// Moves the desktop's mouse through a window as the windowing system would.
-struct Mouse
-{
-    explicit Mouse (juce::Component& window) : peer (window.getPeer()) {}
-
-    void send (juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, time);
-    }
-    void click (juce::Point<int> at, juce::ModifierKeys button)
-    {
-        send (at, {});
-        send (at, button);
-        send (at, {});
-    }
-
-    juce::ComponentPeer* peer;
-    juce::int64 time = juce::Time::currentTimeMillis() + 10000;
-};
-
 // The strip in a window of its own, 300 by 54, as it sits at the bottom of the panel.
 struct StripTest : public ::testing::Test
 {
@@ -56,7 +34,7 @@ struct StripTest : public ::testing::Test
     ~StripTest() override
     {
         if (editor.isDragAndDropActive())
-            Mouse (editor).send ({ 10, 10 }, {});
+            WindowMouse (editor).send ({ 10, 10 }, {});
         pumpUntil ([this] { return ! editor.isDragAndDropActive(); });
     }
 
@@ -86,7 +64,7 @@ TEST_F (StripTest, ClicksSeekRestartAndStopAndADragCarriesTheFileOut)
     const auto file = writeWav (temp / "ten.wav", 2, 441000, sine (440.0, 44100.0));
     show (file);
     PlayerRig rig (player);
-    Mouse mouse (editor);
+    WindowMouse mouse (editor);
     EXPECT_EQ (strip.getOverview().getBounds(), juce::Rectangle<int> (0, 18, 300, 36));
     EXPECT_EQ (strip.getPlayButton().getBounds(), juce::Rectangle<int> (0, 0, 150, 18));
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using corvane::test::pumpUntil;
+using corvane::test::WindowMouse;
 
 namespace
 {
@@ -74,25 +75,6 @@ struct Editor : public juce::Component, public AudioDragAndDropContainer, public
     QwelHistory history;
 };
 
-// Moves the desktop's mouse through the editor's window as the windowing system would.
-struct Mouse
-{
-    explicit Mouse (juce::Component& window) : peer (window.getPeer()) {}
-
-    void send (juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, time);
-    }
-    void press (juce::Point<int> at) { send (at, juce::ModifierKeys::leftButtonModifier); }
-    void drag (juce::Point<int> at) { send (at, juce::ModifierKeys::leftButtonModifier); }
-    void release (juce::Point<int> at) { send (at, {}); }
-
-    juce::ComponentPeer* peer;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
-
 struct DragFixture : public ::testing::Test
 {
     DragFixture()
@@ -113,13 +95,13 @@ struct DragFixture : public ::testing::Test
     ~DragFixture() override
     {
         if (editor != nullptr && editor->isDragAndDropActive())
-            Mouse (*editor).release ({ 300, 150 });
+            WindowMouse (*editor).release ({ 300, 150 });
 
         pumpUntil ([this] { return editor == nullptr || ! editor->isDragAndDropActive(); });
     }
 
     // Presses on the source and drags a little, which starts the drag.
-    void startDrag (Mouse& mouse)
+    void startDrag (WindowMouse& mouse)
     {
         ASSERT_NE (mouse.peer, nullptr) << "the window needs a display";
         mouse.press ({ 10, 10 });
@@ -214,7 +196,7 @@ TEST_F (DragFixture, ADragLightsUpTheTargetsThatWantItAndDropsOnTheOneUnderTheMo
         d.addTaggedItem (CountingItem (audio, stops));
     };
 
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     startDrag (mouse);
     ASSERT_EQ (source.started.getFirst(), true);
     ASSERT_TRUE (editor->isDragAndDropActive());
@@ -257,7 +239,7 @@ TEST_F (DragFixture, APressStartsOneDragEvenWhenItEndsBeforeTheRelease)
 
     // The files go out to the host while the button is still down, and JUCE ends the drag as
     // it does then; the source hears the same press move on and must not start over.
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     startDrag (mouse);
     ASSERT_TRUE (editor->isDragAndDropActive());
     juce::StringArray files;
@@ -288,7 +270,7 @@ TEST_F (DragFixture, DeletingTheEditorDuringADragLeavesNoTargetLitOrPointingAtIt
     source.fill = [&] (Description& d) { d.addObject (&thing); };
 
     // The row stands for a panel that a model keeps across editors.
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     startDrag (mouse);
     ASSERT_TRUE (wanting.isInterested());
     ASSERT_EQ (wanting.getContainer(), editor.get());
@@ -313,7 +295,7 @@ TEST_F (DragFixture, DeletingTheEditorDuringADragLeavesNoTargetLitOrPointingAtIt
     EXPECT_EQ (next->getTargets().size(), 1);
     EXPECT_TRUE (next->getTargets().contains (&wanting));
 
-    Mouse again (*next);
+    WindowMouse again (*next);
     again.release ({ 10, 10 });
     const int earlier = source.started.size();
     startDrag (again);

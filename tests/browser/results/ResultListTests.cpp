@@ -23,43 +23,6 @@ struct Editor : public juce::Component, public AudioDragAndDropContainer, public
     QwelHistory history;
 };
 
-// Sends mouse events through the editor's window as the windowing system would.
-struct Mouse
-{
-    explicit Mouse (juce::Component& window) : peer (window.getPeer()) {}
-    // The modifiers are the process's: a shift left held would reach the next test's clicks.
-    ~Mouse() { juce::ModifierKeys::currentModifiers = {}; }
-
-    void send (juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        time += 20;
-        // The window system keeps the keyboard's modifiers here; the event carries the buttons.
-        juce::ModifierKeys::currentModifiers = mods;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, time);
-    }
-    // Clicks far apart in time, so that two never make a double-click.
-    void click (juce::Point<int> at, juce::ModifierKeys mods = {})
-    {
-        time += 1000;
-        send (at, mods.withFlags (mods.isRightButtonDown() ? 0 : juce::ModifierKeys::leftButtonModifier));
-        send (at, mods.withoutMouseButtons());
-    }
-    void doubleClick (juce::Point<int> at)
-    {
-        time += 1000;
-        for (int i = 0; i < 2; ++i)
-        {
-            send (at, juce::ModifierKeys::leftButtonModifier);
-            send (at, {});
-        }
-    }
-
-    juce::ComponentPeer* peer;
-    // One clock for every mouse of a test, so that events never go back in time.
-    inline static juce::int64 time = juce::Time::currentTimeMillis();
-};
-
 class ResultListTest : public LibraryTest
 {
 protected:
@@ -86,7 +49,7 @@ protected:
     ~ResultListTest() override
     {
         if (editor->isDragAndDropActive())
-            Mouse (*editor).send ({ 1, 1 }, {});
+            WindowMouse (*editor).send ({ 1, 1 }, {});
         pumpUntil ([this] { return ! editor->isDragAndDropActive(); });
         list.reset();
         editor.reset();
@@ -196,7 +159,7 @@ TEST_F (ResultListTest, ShowsTheNamesAndNoStaleRowsAfterANewSearch)
 // Control- and right-clicks leave the selection; plain clicks select one row, shift extends.
 TEST_F (ResultListTest, ClicksSelectRowsButControlAndRightClicksDoNot)
 {
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     mouse.click (labelOf (0));
     EXPECT_EQ (selectedRows(), juce::Array<int> ({ 0 }));
 
@@ -220,7 +183,7 @@ TEST_F (ResultListTest, DeleteKeysRemoveTheSelectionInOneStepAndTheButtonOnlyIts
     for (auto key : { juce::KeyPress::backspaceKey, juce::KeyPress::deleteKey })
     {
         SCOPED_TRACE (key);
-        Mouse mouse (*editor);
+        WindowMouse mouse (*editor);
         mouse.click (labelOf (0));
         mouse.click (labelOf (1), juce::ModifierKeys::shiftModifier);
         press (juce::KeyPress (key));
@@ -235,7 +198,7 @@ TEST_F (ResultListTest, DeleteKeysRemoveTheSelectionInOneStepAndTheButtonOnlyIts
         search();
     }
 
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     mouse.click (labelOf (0));
     mouse.click (labelOf (2), juce::ModifierKeys::shiftModifier);
     mouse.click ({ listWidth - rowHeight / 2, rowHeight + rowHeight / 2 });
@@ -258,7 +221,7 @@ TEST_F (ResultListTest, ArrowKeysMoveTheSelectionAndPreviewOnlyWithListenOn)
         player.stop();
         ASSERT_TRUE (rig.renderUntil ([&] { return ! player.isPlaying(); }));
 
-        Mouse (*editor).click (labelOf (0));
+        WindowMouse (*editor).click (labelOf (0));
         press (juce::KeyPress (juce::KeyPress::downKey));
         EXPECT_EQ (selectedRows(), juce::Array<int> ({ 1 }));
         EXPECT_TRUE (row (1)->hasKeyboardFocus (false)) << "the keys follow the selected row";
@@ -286,7 +249,7 @@ TEST_F (ResultListTest, PageAndEndKeysKeepTheSelectedRowInView)
     fillLibrary (dbFile, 500);
     search();
     ASSERT_EQ (results().getNumRows(), 503);
-    Mouse (*editor).click (labelOf (0));
+    WindowMouse (*editor).click (labelOf (0));
 
     struct Case
     {
@@ -317,7 +280,7 @@ TEST_F (ResultListTest, DoubleClickRenameIsStoredAndRenamesElsewhereShow)
 
     const auto edit = [&] (const juce::String& text)
     {
-        Mouse (*editor).doubleClick (labelOf (0));
+        WindowMouse (*editor).doubleClick (labelOf (0));
         auto* textEditor = row (0)->getNameLabel().getCurrentTextEditor();
         ASSERT_NE (textEditor, nullptr);
         textEditor->setText (text);
@@ -344,7 +307,7 @@ TEST_F (ResultListTest, DoubleClickRenameIsStoredAndRenamesElsewhereShow)
     // An edit left open while the list scrolls does not follow its row onto another file.
     fillLibrary (dbFile, 100);
     search();
-    Mouse (*editor).doubleClick (labelOf (0));
+    WindowMouse (*editor).doubleClick (labelOf (0));
     ASSERT_NE (row (0)->getNameLabel().getCurrentTextEditor(), nullptr);
     list->getViewport()->setViewPosition (0, 5 * rowHeight);
     for (int i = 0; i < results().getNumRows(); ++i)
@@ -381,7 +344,7 @@ TEST_F (ResultListTest, SelectionTakesNeitherTheFocusOfAFieldNorTheScrollPositio
 // Dragging a row starts a drag that carries the row's file out of the window.
 TEST_F (ResultListTest, DraggingARowCarriesItsFile)
 {
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     mouse.send (labelOf (1), juce::ModifierKeys::leftButtonModifier);
     mouse.send (labelOf (1) + juce::Point<int> (10, 0), juce::ModifierKeys::leftButtonModifier);
     mouse.send (labelOf (1) + juce::Point<int> (20, 0), juce::ModifierKeys::leftButtonModifier);
@@ -417,7 +380,7 @@ TEST_F (ResultListTest, DesktopDropsAddFilesAndInternalDragsOnlyLightTheListUp)
 // Renders a small library; the picture is for a person to look at.
 TEST_F (ResultListTest, Picture)
 {
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     mouse.click (labelOf (0));
     mouse.click (labelOf (1), juce::ModifierKeys::shiftModifier);
     ASSERT_TRUE (drainMessages());

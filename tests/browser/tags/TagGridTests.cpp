@@ -148,13 +148,9 @@ TEST_F (TagGridTest, ClicksCheckOnlyOrToggleTagsAndTinyMovesDoNothing)
     // onto the name, which passes its clicks to the row.
     editor.addToDesktop (0);
     editor.setVisible (true);
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr) << "the window needs a display";
+    ASSERT_NE (editor.getPeer(), nullptr) << "the window needs a display";
     ASSERT_TRUE (pumpUntil ([&] { return a->getNameLabel().isShowing(); })) << "the window is mapped late under load";
-    const auto onName = editor.getLocalPoint (&a->getNameLabel(), juce::Point<int> (5, 5)).toFloat();
-    const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, onName, left, 1.0f, 0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, onName, {}, 1.0f, 0.0f, time + 20);
+    WindowMouse (editor).click (editor.getLocalPoint (&a->getNameLabel(), juce::Point<int> (5, 5)));
     EXPECT_EQ (checkedIds(), juce::Array<int> ({ idA }));
 
     // The checked row is drawn in the accent blue, the others in grey.
@@ -345,13 +341,9 @@ TEST_F (TagGridTest, ATagReloadedAwayWhileDraggedIsLeftAloneWhereItLands)
 {
     editor.addToDesktop (0);
     editor.setVisible (true);
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr) << "the window needs a display";
-    auto time = juce::Time::currentTimeMillis();
-    const auto send = [&] (juce::Point<int> at, juce::ModifierKeys mods)
-    {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods, 1.0f, 0.0f, time += 20);
-    };
+    ASSERT_NE (editor.getPeer(), nullptr) << "the window needs a display";
+    WindowMouse mouse (editor);
+    const auto send = [&] (juce::Point<int> at, juce::ModifierKeys mods) { mouse.send (at, mods); };
     const auto places = [&] { return RawDatabase (dbFile).rows ("SELECT id, col, sort FROM tags ORDER BY id"); };
     const auto before = places();
 

@@ -13,6 +13,7 @@
 
 using corvane::test::drainMessages;
 using corvane::test::pumpUntil;
+using corvane::test::WindowMouse;
 
 namespace
 {
@@ -25,22 +26,6 @@ std::unique_ptr<QwelFrameGUI> openEditor (QwelFrame& frame)
 {
     return std::unique_ptr<QwelFrameGUI> (dynamic_cast<QwelFrameGUI*> (frame.createEditor()));
 }
-
-// Moves the desktop's mouse through the editor's window as the windowing system would.
-struct Mouse
-{
-    explicit Mouse (juce::Component& window) : peer (window.getPeer()) {}
-
-    void send (juce::Point<int> at, juce::ModifierKeys mods = {})
-    {
-        time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, time);
-    }
-
-    juce::ComponentPeer* peer;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
 
 struct OpenFrameEditor : public ::testing::Test
 {
@@ -241,7 +226,7 @@ TEST_F (OpenFrameEditor, ATooltipShowsInTheHelpLineOnlyWhenTheMouseRestsForTheDe
     frame->getProduct()->getHelpDelay().setValue (nullptr, {}, false, 0.05);
     EXPECT_EQ (editor->getHelpDelayMs(), 50);
     onDesktop();
-    Mouse mouse (*editor);
+    WindowMouse mouse (*editor);
     auto& power = editor->getToolbar()->getPowerButton();
     const auto overPower = editor->getLocalPoint (&power, power.getLocalBounds().getCentre());
     const auto overHelpLine = editor->getLocalPoint (editor->getStatusBar(), juce::Point<int> (100, 5));
@@ -373,7 +358,7 @@ TEST_F (OpenFrameEditor, DeletingTheEditorDuringADragAndAFadeLeavesNothingBehind
         source->setBounds (0, 0, 50, 50);
         onDesktop();
 
-        Mouse mouse (*editor);
+        WindowMouse mouse (*editor);
         const auto at = editor->getLocalPoint (source.get(), juce::Point<int> (10, 10));
         mouse.send (at); // the previous round's press ended with its window
         mouse.send (at, juce::ModifierKeys::leftButtonModifier);
