@@ -131,8 +131,11 @@ void TagListComponent::paint (juce::Graphics& g)
 {
     auto* t = tag.get();
 
+    // A cell whose tag went shows the bare panel until the column replaces it; it is still
+    // marked opaque, so it covers its area.
     if (t == nullptr)
     {
+        g.fillAll (Palette::panelGrey);
         PlinthLook::drawBevel (g, Palette::panelGrey, getLocalBounds().toFloat(), 10.0f, 0.0f);
         return;
     }
