@@ -33,7 +33,9 @@ protected:
     using juce::ShapeButton::buttonStateChanged;
 
 private:
-    // The shared images are made with the colours, border and outline the constructor sets.
+    // The shared images are known by the icon's name and made with the colours, border and
+    // outline the constructor sets.
+    using juce::ShapeButton::setShape;
     using juce::ShapeButton::setColours;
     using juce::ShapeButton::setOnColours;
     using juce::ShapeButton::setOutline;
