@@ -9,6 +9,8 @@
 #include "tagdb/Tag.h"
 #include "tagdb/TaggedItem.h"
 
+#include <cmath>
+
 namespace
 {
 // The tag of the last drag a cell started. The shared description holds its objects by plain
@@ -50,6 +52,8 @@ TagListComponent::TagListComponent (Tag& t)
         grid = &lib->getGrid();
 
     setWantsKeyboardFocus (false);
+    // Undimmed, the cell covers its whole area: nothing behind it is painted.
+    setOpaque (true);
     checkButton.setWantsKeyboardFocus (false);
     checkButton.setTooltip ("Tag the selected files with this tag, or take it off them");
     nameLabel.setTooltip ("Click to list the files with this tag, shift-click to add it to the search, double-click to rename it");
@@ -125,21 +129,90 @@ juce::ChangeBroadcaster* TagListComponent::getSelectionBroadcaster() const
 
 void TagListComponent::paint (juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
+    auto* t = tag.get();
 
-    if (auto* t = tag.get())
+    // A cell whose tag went shows the bare panel until the column replaces it; it is still
+    // marked opaque, so it covers its area.
+    if (t == nullptr)
     {
-        g.fillAll (Palette::panelDark);
-
-        if (t->isChecked())
-            PlinthLook::fillRounded (g, Palette::accentBlue, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0.0f);
-        else
-            PlinthLook::fillPanel (g, bounds, 0.0f);
-
-        drawDropHighlight (g, getLocalBounds());
+        g.fillAll (Palette::panelGrey);
+        PlinthLook::drawBevel (g, Palette::panelGrey, getLocalBounds().toFloat(), 10.0f, 0.0f);
+        return;
     }
 
+    const auto checked = t->isChecked();
+    const auto opacity = dimmed ? 0.5f : 1.0f;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // The drop highlight lies between the fill and the bevel, and an image drawn at a fractional
+    // scale would not meet the pixel grid: both are drawn directly.
+    if (isInterested() || scale != std::floor (scale) || getWidth() <= 0 || getHeight() <= 0)
+    {
+        if (dimmed)
+            g.beginTransparencyLayer (opacity);
+
+        drawBackground (g, checked);
+
+        if (dimmed)
+            g.endTransparencyLayer();
+
+        return;
+    }
+
+    const auto image = findBackgroundImage (scale, checked);
+    g.setOpacity (opacity);
+
+    if (scale == 1.0f)
+        g.drawImageAt (image, 0, 0);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void TagListComponent::drawBackground (juce::Graphics& g, bool checked) const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.fillAll (Palette::panelDark);
+
+    if (checked)
+        PlinthLook::fillRounded (g, Palette::accentBlue, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0.0f);
+    else
+        PlinthLook::fillPanel (g, bounds, 0.0f);
+
+    drawDropHighlight (g, getLocalBounds());
     PlinthLook::drawBevel (g, Palette::panelGrey, bounds, 10.0f, 0.0f);
+}
+
+juce::Image TagListComponent::findBackgroundImage (float scale, bool checked)
+{
+    // Set apart from the keys other users of the image cache make from file names and data.
+    auto hash = 0x5461674c69737443ull;
+
+    for (const auto part : { getWidth(), getHeight(), (int) scale, checked ? 1 : 0 })
+        hash = hash * 1000003u + (juce::uint64) (juce::uint32) part;
+
+    const auto key = (juce::int64) hash;
+
+    if (key == backgroundKey && background.isValid())
+        return background;
+
+    auto image = juce::ImageCache::getFromHashCode (key);
+
+    if (! image.isValid())
+    {
+        // Opaque: drawing it copies pixels instead of blending them.
+        image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) getWidth() * scale),
+                             juce::roundToInt ((float) getHeight() * scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            drawBackground (g, checked);
+        }
+        juce::ImageCache::addImageToCache (image, key);
+    }
+
+    background = image;
+    backgroundKey = key;
+    return image;
 }
 
 void TagListComponent::resized()
@@ -202,25 +275,34 @@ void TagListComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     auto* tagSource = static_cast<juce::ChangeBroadcaster*> (t);
 
+    if (source == getSelectionBroadcaster())
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
+    // Each part repaints itself when what it shows changed: a count update reaches every cell,
+    // and most of them show the same as before.
     if (source == tagSource)
         checkButton.setIcon (t->getCheckState());
-    else if (source == getSelectionBroadcaster())
-        triggerAsyncUpdate();
 
     if (auto* model = grid.get())
         if (source == tagSource || source == &model->getFilteredCounts() || source == &model->getTotalCounts())
             showCounts();
 
-    repaint();
+    const auto checked = t->isChecked();
+
+    if (source == tagSource || checked != shownChecked)
+    {
+        shownChecked = checked;
+        repaint();
+    }
 }
 
 void TagListComponent::handleAsyncUpdate()
 {
     if (auto* t = tag.get())
-    {
         checkButton.setIcon (t->getCheckState());
-        repaint();
-    }
 }
 
 void TagListComponent::showCounts()
@@ -231,7 +313,23 @@ void TagListComponent::showCounts()
 
     countLabel.setText (text, juce::dontSendNotification);
     countLabel.setTooltip (text);
-    setAlpha (filtered != 0 ? 1.0f : 0.5f);
+    setDimmed (filtered == 0);
+}
+
+void TagListComponent::setDimmed (bool shouldBeDimmed)
+{
+    if (shouldBeDimmed == dimmed)
+        return;
+
+    // Each part drawn with its colour's alpha: half opacity of the whole cell as a
+    // transparency layer costs an image per cell and frame.
+    dimmed = shouldBeDimmed;
+    const auto text = Palette::white.withAlpha (dimmed ? 0.5f : 1.0f);
+    countLabel.setColour (juce::Label::textColourId, text);
+    nameLabel.setColour (juce::Label::textColourId, text);
+    checkButton.setIconOpacity (dimmed ? 0.5f : 1.0f);
+    setOpaque (! dimmed);
+    repaint();
 }
 
 void TagListComponent::buttonClicked (juce::Button* button)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/dnd/TroveDragAndDropTarget.h"
+#include "framework/look/FittedTextLabel.h"
 #include "framework/look/IconButton.h"
 #include "framework/object/NamableObjectLabel.h"
 
@@ -14,7 +15,7 @@ class TaggedItemSource;
 // One cell of the tag grid: the tag's counts ("filtered/total"), its name, and a check button
 // that links the tag to the selected files. A click checks the tag for the search, a drag
 // carries it to another cell (which flips the two), and library items or files dropped on
-// the cell are tagged with it.
+// the cell are tagged with it. A tag that no listed file carries is drawn at half opacity.
 class TagListComponent : public juce::Component,
                          public TroveDragAndDropTarget,
                          public juce::ChangeListener,
@@ -30,6 +31,8 @@ public:
     IconButton& getCheckButton() noexcept { return checkButton; }
     juce::Label& getCountLabel() noexcept { return countLabel; }
     juce::Label& getNameLabel() noexcept { return nameLabel; }
+    // Whether the cell is drawn at half opacity: no listed file carries its tag.
+    bool isDimmed() const noexcept { return dimmed; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -55,17 +58,27 @@ private:
     Dropped findDropped (TroveTreeItemDragAndDropComponent& description) const;
 
     void showCounts();
+    void setDimmed (bool shouldBeDimmed);
+    // The filled cell with its bevel as drawn directly, the drop highlight between the two.
+    void drawBackground (juce::Graphics& g, bool checked) const;
+    // The same, unhighlighted, from an image of it at the drawn scale shared by every cell of
+    // this size.
+    juce::Image findBackgroundImage (float scale, bool checked);
     // The check state after a change of the selection, each cell in a message of its own: a
     // selection of many files costs the grid many short frames instead of one long one.
     void handleAsyncUpdate() override;
     juce::ChangeBroadcaster* getSelectionBroadcaster() const;
 
     IconButton checkButton;
-    juce::Label countLabel;
+    FittedTextLabel countLabel;
     NamableObjectLabel nameLabel;
     juce::WeakReference<Tag> tag;
     juce::WeakReference<TagGrit> grid;
     juce::WeakReference<Corvane> library;
+    bool dimmed = false;
+    bool shownChecked = false;
+    juce::Image background;
+    juce::int64 backgroundKey = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TagListComponent)
 };

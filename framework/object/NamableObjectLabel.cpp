@@ -1,7 +1,7 @@
 #include "NamableObjectLabel.h"
 
 NamableObjectLabel::NamableObjectLabel (NamableObject* objectToShow, juce::ChangeBroadcaster* extraSource)
-    : juce::Label ("name", objectToShow != nullptr ? objectToShow->getName() : juce::String()),
+    : FittedTextLabel ("name", objectToShow != nullptr ? objectToShow->getName() : juce::String()),
       object (objectToShow)
 {
     if (objectToShow != nullptr)

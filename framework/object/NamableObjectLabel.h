@@ -1,9 +1,10 @@
 #pragma once
 
 #include "NamableObject.h"
+#include "framework/look/FittedTextLabel.h"
 
 // A label that shows an object's name and renames the object when it is edited.
-class NamableObjectLabel : public juce::Label,
+class NamableObjectLabel : public FittedTextLabel,
                            public juce::ChangeListener
 {
 public:

@@ -38,6 +38,63 @@ void click (juce::Component& component, juce::ModifierKeys mods, float moved = 0
 
 const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
+// The component as a window shows it at the given scale, over the panel's grey.
+juce::Image drawn (juce::Component& component, float scale = 1.0f)
+{
+    juce::Image picture (juce::Image::RGB, juce::roundToInt ((float) component.getWidth() * scale),
+                         juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (picture);
+    g.fillAll (juce::Colour (82, 81, 80));
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+    return picture;
+}
+
+// The largest difference of any channel of any pixel; images of different sizes differ by 255.
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return 255;
+
+    int largest = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()));
+        }
+
+    return largest;
+}
+
+// The brightest red of the cell's counts as a window shows them.
+int countBrightness (TagListComponent& row)
+{
+    const auto picture = drawn (row);
+    const auto area = row.getCountLabel().getBounds();
+    int brightest = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            brightest = juce::jmax (brightest, (int) picture.getPixelAt (x, y).getRed());
+
+    return brightest;
+}
+
+// Stands in for a component's cached image to collect the areas repainted inside it.
+struct RepaintRecorder : public juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { all = true; return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> areas;
+    bool all = false;
+};
+
 class TagGridTest : public LibraryTest
 {
 protected:
@@ -198,13 +255,73 @@ TEST_F (TagGridTest, CountsReadFilteredOverTotalAndZeroIsDrawnAtHalfOpacity)
     library->addFiles ({ writeWav (temp / "c.wav").getFullPathName() }, { c.getId() });
     ASSERT_TRUE (pumpUntil ([&] { return rowC->getCountLabel().getText() == "1/1"; }));
     EXPECT_EQ (rowA->getCountLabel().getText(), "2/2");
-    EXPECT_EQ (rowC->getAlpha(), 1.0f);
+    EXPECT_GT (countBrightness (*rowC), 240);
 
     click (*rowA, left);
     ASSERT_TRUE (pumpUntil ([&] { return rowC->getCountLabel().getText() == "0/1"; }, 5000));
-    EXPECT_NEAR (rowC->getAlpha(), 0.5f, 0.01f);
+    // White over the panel's grey at half opacity.
+    EXPECT_NEAR (countBrightness (*rowC), (255 + 82) / 2, 20);
+    EXPECT_TRUE (rowC->isDimmed());
     EXPECT_EQ (rowA->getCountLabel().getText(), "2/2");
-    EXPECT_EQ (rowA->getAlpha(), 1.0f);
+    EXPECT_GT (countBrightness (*rowA), 240);
+}
+
+TEST_F (TagGridTest, ACountUpdateRepaintsOnlyTheCellsWhoseCountsChanged)
+{
+    auto *rowA = rowAt (0, 0), *rowC = rowAt (0, 2), *other = rowAt (1, 3);
+    ASSERT_TRUE (rowA != nullptr && rowC != nullptr && other != nullptr);
+    library->addFiles ({ writeWav (temp / "a.wav").getFullPathName() }, { rowA->getTag()->getId() });
+    ASSERT_TRUE (pumpUntil ([&] { return rowA->getCountLabel().getText() == "1/1" && ! grid().isCountUpdatePending(); }));
+    drainMessages();
+
+    auto* recorder = new RepaintRecorder();
+    view->setCachedComponentImage (recorder);
+    recorder->all = false;
+    library->addFiles ({ writeWav (temp / "c.wav").getFullPathName() }, { rowC->getTag()->getId() });
+    ASSERT_TRUE (pumpUntil ([&] { return rowC->getCountLabel().getText() == "1/1" && ! grid().isCountUpdatePending(); }));
+    drainMessages();
+
+    const auto cellOf = [&] (TagListComponent& row) { return view->getLocalArea (&row, row.getLocalBounds()); };
+    EXPECT_FALSE (recorder->all);
+    EXPECT_TRUE (recorder->areas.containsRectangle (cellOf (*rowC)));
+    // The first tag's check button may follow the new list's selection; its counts stay.
+    EXPECT_FALSE (recorder->areas.intersects (cellOf (*rowA).withTrimmedRight (S)));
+    EXPECT_FALSE (recorder->areas.intersects (cellOf (*other)));
+    EXPECT_GT (countBrightness (*rowC), 240);
+    view->setCachedComponentImage (nullptr);
+}
+
+// A cell draws its background and icon from images made at its size: after a resize, a check
+// and at another scale it draws as a cell made anew at that size does.
+TEST_F (TagGridTest, ACellDrawsAsANewCellAfterResizesAndChecks)
+{
+    auto* row = rowAt (0, 1);
+    ASSERT_NE (row, nullptr);
+    library->addFiles ({ writeWav (temp / "a.wav").getFullPathName() }, { row->getTag()->getId() });
+    ASSERT_TRUE (pumpUntil ([&] { return row->getCountLabel().getText() == "1/1" && ! grid().isCountUpdatePending(); }));
+    drawn (*row);
+
+    view->setSize (400, view->getHeight());
+    click (*row, left);
+    ASSERT_TRUE (pumpUntil ([&] { return row->getTag()->isChecked() && ! grid().isCountUpdatePending(); }));
+    drainMessages();
+
+    const auto drawsAsANewCell = [&]
+    {
+        TagListComponent fresh (*row->getTag());
+        fresh.setSize (row->getWidth(), row->getHeight());
+
+        for (const auto scale : { 1.0f, 2.0f })
+            EXPECT_EQ (largestDifference (drawn (*row, scale), drawn (fresh, scale)), 0) << " @" << scale;
+    };
+
+    ASSERT_EQ (row->getWidth(), 200);
+    drawsAsANewCell();
+
+    click (*row, left.withFlags (juce::ModifierKeys::shiftModifier));
+    ASSERT_TRUE (pumpUntil ([&] { return ! row->getTag()->isChecked() && ! grid().isCountUpdatePending(); }));
+    drainMessages();
+    drawsAsANewCell();
 }
 
 TEST_F (TagGridTest, RenamingThroughTheLabelIsOneUndoableStoredStep)

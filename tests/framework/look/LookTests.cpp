@@ -1,7 +1,9 @@
 #include "framework/look/CompPopup.h"
+#include "framework/look/FittedTextLabel.h"
 #include "framework/look/IconButton.h"
 #include "framework/look/PlinthLook.h"
 #include "framework/look/PositionBroadcaster.h"
+#include "framework/look/SVGIcon.h"
 #include "framework/object/ServiceLookup.h"
 #include "shell/history/QwelHistory.h"
 #include "TestSupport.h"
@@ -24,6 +26,37 @@ int countPixelsNear (const juce::Image& image, juce::Colour colour)
         }
 
     return count;
+}
+
+// The component as a window shows it at the given scale, over the panel grey.
+juce::Image drawn (juce::Component& component, float scale = 1.0f)
+{
+    juce::Image picture (juce::Image::RGB, juce::roundToInt ((float) component.getWidth() * scale),
+                         juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (picture);
+    g.fillAll (Palette::panelGrey);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+    return picture;
+}
+
+// The largest difference of any channel of any pixel; images of different sizes differ by 255.
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return 255;
+
+    int largest = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()));
+        }
+
+    return largest;
 }
 
 // An editor-like window that offers its own lock and history, as the frame's editor does.
@@ -71,6 +104,113 @@ TEST (IconButton, SwitchedOnShowsItsIconInAccentBlue)
     button.setToggleState (false, juce::sendNotification);
     EXPECT_EQ (countPixelsNear (button.createComponentSnapshot (button.getLocalBounds()), Palette::accentBlue), 0);
     EXPECT_GT (countPixelsNear (button.createComponentSnapshot (button.getLocalBounds()), Palette::white), 50);
+}
+
+// The icon comes from an image shared between buttons: it must look as the shape drawn directly,
+// whatever size, scale, state and icon the button has now.
+TEST (IconButton, DrawsAsItsShapeDrawnDirectlyThroughResizesAndIconChanges)
+{
+    IconButton button ("checked", "tag");
+    IconButton other ("checked", "the same icon from the shared image");
+    juce::ShapeButton direct ("direct", Palette::white, Palette::hoverGrey, Palette::black);
+    direct.setOnColours (Palette::accentBlue, Palette::hoverGrey, Palette::black);
+    direct.shouldUseOnColours (true);
+    juce::DropShadowEffect shadow;
+    shadow.setShadowProperties (juce::DropShadow (Palette::panelShadow, 2, { 1, 1 }));
+
+    struct Case
+    {
+        const char* icon;
+        int size;
+        float scale;
+        bool on, withShadow;
+    };
+
+    for (const auto& c : { Case { "checked", 18, 1.0f, false, false }, Case { "semiChecked", 18, 1.0f, false, false },
+                           Case { "semiChecked", 30, 1.0f, true, false }, Case { "empty", 18, 2.0f, false, false },
+                           Case { "empty", 18, 1.5f, true, false }, Case { "play", 36, 1.0f, false, true },
+                           Case { "play", 24, 2.0f, true, true } })
+    {
+        for (auto* b : { &button, &other })
+        {
+            b->setIcon (c.icon);
+            b->setComponentEffect (c.withShadow ? &shadow : nullptr);
+            b->setSize (c.size, c.size);
+            b->setToggleState (c.on, juce::dontSendNotification);
+        }
+
+        direct.setShape (SVGIcon::getInstance()->getPath (c.icon), false, true, false);
+        direct.setComponentEffect (c.withShadow ? &shadow : nullptr);
+        direct.setSize (c.size, c.size);
+        direct.setToggleState (c.on, juce::dontSendNotification);
+
+        const auto expected = drawn (direct, c.scale);
+        EXPECT_LE (largestDifference (drawn (button, c.scale), expected), 1) << c.icon << " " << c.size << " @" << c.scale;
+        EXPECT_LE (largestDifference (drawn (other, c.scale), expected), 1) << c.icon << " " << c.size << " @" << c.scale;
+    }
+
+    // At half opacity the icon lies half over what is behind it.
+    button.setIcon ("checked");
+    button.setComponentEffect (nullptr);
+    button.setSize (18, 18);
+    button.setToggleState (false, juce::dontSendNotification);
+    button.setIconOpacity (0.5f);
+    direct.setShape (SVGIcon::getInstance()->getPath ("checked"), false, true, false);
+    direct.setComponentEffect (nullptr);
+    direct.setSize (18, 18);
+    direct.setToggleState (false, juce::dontSendNotification);
+    direct.setAlpha (0.5f);
+
+    for (const auto scale : { 1.0f, 1.5f })
+        EXPECT_LE (largestDifference (drawn (button, scale), drawn (direct, scale)), 1) << scale;
+}
+
+// The laid-out text is kept between paints: it must follow every change a label can have.
+TEST (FittedTextLabel, DrawsAsAPlainLabelThroughTextSizeAndJustificationChanges)
+{
+    auto look = PlinthLook::getInstance();
+    FittedTextLabel label;
+    juce::Label plain;
+
+    struct Case
+    {
+        const char* text;
+        int width, height;
+        juce::Justification justification;
+        float minimumScale;
+        float alpha;
+    };
+
+    for (const auto& c : { Case { "12/345", 54, 18, juce::Justification::centred, 0.5f, 1.0f },
+                           Case { "12/346", 54, 18, juce::Justification::centred, 0.5f, 1.0f },
+                           Case { "123456/1234567", 54, 18, juce::Justification::centred, 0.5f, 1.0f },
+                           Case { "123456/1234567", 120, 18, juce::Justification::centred, 0.5f, 1.0f },
+                           Case { "a rather long tag name", 80, 18, juce::Justification::centredLeft, 0.0f, 1.0f },
+                           Case { "a rather long tag name", 80, 40, juce::Justification::centredLeft, 0.0f, 0.5f },
+                           Case { "drums", 80, 18, juce::Justification::centredRight, 0.0f, 0.5f },
+                           Case { "", 80, 18, juce::Justification::centredRight, 0.0f, 1.0f } })
+    {
+        for (auto* l : { static_cast<juce::Label*> (&label), &plain })
+        {
+            l->setText (c.text, juce::dontSendNotification);
+            l->setSize (c.width, c.height);
+            l->setJustificationType (c.justification);
+            l->setMinimumHorizontalScale (c.minimumScale);
+            l->setColour (juce::Label::textColourId, Palette::white.withAlpha (c.alpha));
+        }
+
+        EXPECT_EQ (largestDifference (drawn (label), drawn (plain)), 0) << c.text << " " << c.width << "x" << c.height;
+    }
+
+    // A new font is laid out anew; a repaint without a change is not.
+    label.setText ("drums", juce::dontSendNotification);
+    plain.setText ("drums", juce::dontSendNotification);
+    label.setFont (juce::Font (20.0f, juce::Font::bold));
+    plain.setFont (juce::Font (20.0f, juce::Font::bold));
+    EXPECT_EQ (largestDifference (drawn (label), drawn (plain)), 0);
+    const auto layouts = label.getNumLayouts();
+    drawn (label);
+    EXPECT_EQ (label.getNumLayouts(), layouts);
 }
 
 TEST (CompPopup, ShowsBesideItsAnchorWithTheAnchorsLockAndHistory)
