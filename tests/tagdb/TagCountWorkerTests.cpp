@@ -131,10 +131,17 @@ TEST_F (TagCountWorkerTest, LibraryCountsAreConsistentAtEveryAnnouncementAndEndA
     };
     grid.getFilteredCounts().addChangeListener (&listener);
 
+    const auto idle = [&]
+    {
+        return ! library->hasPendingWrites() && ! grid.isCountUpdatePending() && ! library->getResults().isThreadRunning();
+    };
+    // A write stored after the interface wait asks for new counts only when its answer arrives.
     const auto settle = [&]
     {
-        return pumpUntil ([&] { return ! grid.isCountUpdatePending() && ! library->getResults().isThreadRunning(); }, 30000)
-               && drainMessages() && ! grid.isCountUpdatePending();
+        for (int round = 0; round < 10; ++round)
+            if (pumpUntil (idle, 30000) && drainMessages() && idle())
+                return true;
+        return false;
     };
     ASSERT_TRUE (settle());
 
