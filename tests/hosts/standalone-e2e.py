@@ -212,20 +212,22 @@ class Session:
     def listed(self, where="", *args):
         return [r[0] for r in self.query("SELECT path FROM data WHERE deleted = 0 %s ORDER BY id DESC" % where, *args)]
 
-    def expect_heard(self, path, what, action, tries=1, seconds=20):
+    def expect_heard(self, path, what, action, tries=1, seconds=15):
         """Does what the user does and waits until the recording has the file's tone. A click
         that came before the list showed its new rows is given again, as a user would."""
         pitch, blocks = pitch_of(path), []
         for attempt in range(tries):
             start = self.heard_so_far.frames()
             action()
-            end = time.time() + seconds / tries
+            end = time.time() + seconds
             while time.time() < end:
                 blocks = [b for b in self.heard_so_far.blocks(start) if b[1] > 0.01]
                 if sum(1 for b in blocks if abs(b[2] - pitch) <= 1.5) >= 2:
                     self.heard.append(what)
                     return
                 time.sleep(0.2)
+            if attempt < tries - 1:
+                print("%s: not heard yet (heard %s), once more" % (what, sorted({round(b[2]) for b in blocks})))
         raise Failure("%s: expected %d Hz, heard %s" % (what, pitch, sorted({round(b[2]) for b in blocks})))
 
     def drop_from(self, peer_log, source, target):
