@@ -9,6 +9,7 @@ import importlib.util
 import os
 import re
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -50,6 +51,7 @@ class Session:
         self.procs = []
         self.heard = []  # what was heard at its pitch
         self.shot_number = 0
+        self.began = time.time()
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
                         JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
@@ -105,6 +107,7 @@ class Session:
 
     def shot(self, name):
         self.shot_number += 1
+        print("%5.1f s  %s" % (time.time() - self.began, name))
         if self.shots:
             os.makedirs(self.shots, exist_ok=True)
             self.run("import", "-window", "root", os.path.join(self.shots, "%02d-%s.png" % (self.shot_number, name)))
@@ -270,7 +273,14 @@ def pitch_of(path):
     return int(os.path.basename(path).split("_")[1].split(".")[0])
 
 
+def stopped(number, frame):
+    # A run stopped from outside still stops its server, display and app, and tells where it was.
+    raise Failure("stopped by signal %d" % number)
+
+
 def main():
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, stopped)
     app = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
     s = Session(app, shots)
