@@ -5,6 +5,7 @@
 # deletes, undoes and arrows through the results. The library file tells what was stored; a
 # recording of the app's output tells what was heard (each tone has its own pitch).
 # Usage: standalone-e2e.py <Standalone binary> [folder for the screenshots]
+import ctypes
 import importlib.util
 import os
 import re
@@ -27,6 +28,12 @@ JACK_NAMES = ["corvane-e2e-%d" % i for i in range(8)]
 _spec = importlib.util.spec_from_file_location("e2e_audio", os.path.join(HERE, "e2e-audio.py"))
 audio = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(audio)
+
+
+def die_with_parent():
+    # Run in each child before it starts: a run killed outright (no handler runs) still stops
+    # its server, display and app instead of leaving them running without it.
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 class Failure(Exception):
@@ -59,7 +66,8 @@ class Session:
     # -- processes -------------------------------------------------------------------------
     def start(self, args, log, **kwargs):
         out = open(os.path.join(self.work, log), "w")
-        p = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env=self.env, **kwargs)
+        p = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env=self.env, preexec_fn=die_with_parent,
+                             **kwargs)
         self.procs.append(p)
         return p
 
