@@ -294,7 +294,8 @@ def main():
     s = Session(app, shots)
     try:
         s.start_display()
-        subprocess.run(["/usr/bin/python3", os.path.join(HERE, "e2e-audio.py"), "make", s.folder, str(FILES)], check=True)
+        # The tones are written while the app starts; the folder is needed only for the drop.
+        tones = s.start(["/usr/bin/python3", os.path.join(HERE, "e2e-audio.py"), "make", s.folder, str(FILES)], "tones.log")
         s.start_app()
         s.start_recording(1800)
         s.shot("start")
@@ -304,6 +305,8 @@ def main():
         s.list_top = 3 * S + rows * S + S
 
         # A folder dropped from a GTK window onto the result list is added with its subfolders.
+        if tones.wait(300) != 0:
+            raise Failure("the tones were not written: " + s.log("tones.log"))
         peer = s.start(["/usr/bin/python3", os.path.join(HERE, "xdnd-peer.py"), s.folder, "1000", "100"], "peer.log")
         wait_for(lambda: "ready" in s.log("peer.log"), 30, "the GTK peer")
         time.sleep(1.0)
