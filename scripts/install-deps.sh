@@ -11,8 +11,8 @@ packages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# With --test: what the tests need to run headless, to load the plug-ins in real hosts and to
-# drag files to and from a GTK window.
+# With --test: what the tests need to run headless, to load the plug-ins in real hosts, to
+# drag files to and from a GTK window and to run the Standalone on JACK's dummy backend.
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth imagemagick libgl1-mesa-dri lilv-utils ardour
              xdotool python3-gi gir1.2-gtk-3.0 jackd2)

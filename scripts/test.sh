@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the tests and runs every test headless
 # (Xvfb); then runs the unit tests again under AddressSanitizer/UBSan and ThreadSanitizer.
-# CORVANE_SANITIZERS="" skips the sanitizer runs.
+# CORVANE_SANITIZERS="" skips the sanitizer runs; CORVANE_END_TO_END=OFF the Standalone's
+# end-to-end run on JACK (about a minute and a half).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ run_ctest() {
     xvfb-run -a -s "-screen 0 1440x900x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_END_TO_END="${CORVANE_END_TO_END:-ON}"
 cmake --build build
 run_ctest build
 

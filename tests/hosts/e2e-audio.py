@@ -2,8 +2,9 @@
 # Audio for the Standalone's end-to-end run, without anything outside Python's own library.
 #   make DIR N       writes N one-second mono tones, "tone_<hz>.wav" (every tenth one an AIFF),
 #                    in ten subfolders; tone i has 100 + 3 i Hz, so each file is heard apart
-#   tones FILE       prints, for each quarter second of a recording, its time, level and pitch
-#                    (from zero crossings: the player's output of a sine is a sine)
+#   tones FILE       prints, for each twentieth of a second of a recording, its time, level and
+#                    pitch (from zero crossings: the player's output of a sine is a sine)
+# Imported, Recording reads a recording while it is being written.
 import warnings
 warnings.simplefilter("ignore", DeprecationWarning)
 import aifc  # noqa: E402
@@ -41,12 +42,11 @@ def make(folder, count):
                 f.writeframes(struct.pack("<%dh" % len(frames), *frames))
 
 
-def read_pcm16(path):
-    # A recorder stopped by a signal leaves its sizes unwritten: the data runs to the file's end.
-    with open(path, "rb") as f:
-        raw = f.read()
+def pcm16_layout(raw):
+    """(rate, channels, offset of the samples, their end) of a 16-bit WAV file's bytes. A recorder
+    still running, or stopped by a signal, leaves its sizes unwritten: the data runs to the end."""
     if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
-        sys.exit("not a WAV file: " + path)
+        return None
     at, rate, channels, width = 12, 0, 1, 0
     while at + 8 <= len(raw):
         kind, size = raw[at:at + 4], struct.unpack("<I", raw[at + 4:at + 8])[0]
@@ -54,28 +54,73 @@ def read_pcm16(path):
             channels, rate = struct.unpack("<HI", raw[at + 10:at + 16])
             width = struct.unpack("<H", raw[at + 22:at + 24])[0] // 8
         elif kind == b"data":
-            end = len(raw) if size == 0 or at + 8 + size > len(raw) else at + 8 + size
-            data = raw[at + 8:end]
-            data = data[:len(data) - len(data) % (2 * channels)]
             if width != 2:
                 sys.exit("expected 16-bit samples")
-            return rate, struct.unpack("<%dh" % (len(data) // 2), data)[::channels]
+            end = len(raw) if size == 0 or size == 0xFFFFFFFF or at + 8 + size > len(raw) else at + 8 + size
+            return rate, channels, at + 8, end
         at += 8 + size + (size & 1)
-    sys.exit("no audio data in " + path)
+    return None
 
 
-def tones(path):
-    rate, samples = read_pcm16(path)
-    hop = rate // 4
-    for start in range(0, len(samples) - hop, hop):
+class Recording:
+    """A WAV file that a recorder is still writing: frames() is how far it got, blocks(start)
+    the pitch of each block from that frame on."""
+
+    def __init__(self, path):
+        self.path, self.layout = path, None
+
+    def _layout(self):
+        if self.layout is None:
+            with open(self.path, "rb") as f:
+                layout = pcm16_layout(f.read(4096))
+            if layout is not None and layout[0] > 0:
+                self.layout = layout[:3]
+        return self.layout
+
+    def frames(self):
+        try:
+            layout = self._layout()
+            if layout is None:
+                return 0
+            rate, channels, offset = layout
+            return max(0, (os.path.getsize(self.path) - offset) // (2 * channels))
+        except OSError:
+            return 0
+
+    def blocks(self, start):
+        """(seconds, level, hz) of each whole block from frame `start` on."""
+        layout = self._layout() if os.path.exists(self.path) else None
+        if layout is None:
+            return []
+        rate, channels, offset = layout
+        with open(self.path, "rb") as f:
+            f.seek(offset + start * 2 * channels)
+            data = f.read()
+        data = data[:len(data) - len(data) % (2 * channels)]
+        samples = struct.unpack("<%dh" % (len(data) // 2), data)[::channels]
+        return [(start / rate + t, level, hz) for t, level, hz in measure(samples, rate)]
+
+
+def measure(samples, rate):
+    # Short blocks, so that some hold one tone alone even when two previews follow closely.
+    hop = rate // 20
+    out = []
+    for start in range(0, len(samples) - hop + 1, hop):
         block = samples[start:start + hop]
         rms = math.sqrt(sum(s * s for s in block) / len(block)) / 32768
         # Measured between the first and the last crossing, so a tone that starts or ends
-        # inside the block is not taken for a lower one.
-        crossings = [i for i, (a, b) in enumerate(zip(block, block[1:])) if (a < 0) != (b < 0)]
+        # inside the block is not taken for a lower one; each crossing is placed between its two
+        # samples, so that a block of a twentieth of a second tells tones 3 Hz apart.
+        crossings = [i + a / (a - b) for i, (a, b) in enumerate(zip(block, block[1:])) if (a < 0) != (b < 0)]
         span = crossings[-1] - crossings[0] if len(crossings) > 1 else 0
         hz = (len(crossings) - 1) * rate / (2 * span) if span else 0
-        print("%.2f %.4f %.0f" % (start / rate, rms, hz))
+        out.append((start / rate, rms, hz))
+    return out
+
+
+def tones(path):
+    for t, level, hz in Recording(path).blocks(0):
+        print("%.2f %.4f %.0f" % (t, level, hz))
 
 
 if __name__ == "__main__":

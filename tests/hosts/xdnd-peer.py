@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 # A GTK 3 window that is not JUCE, for proving file drags across the plug-in window's edge:
 # its upper half starts a drag of the given file as text/uri-list, its lower half takes drops
-# and prints what it receives. Arguments: file to offer, x, y of the window.
+# and prints what it receives. While its own drag runs it prints the window the drag is over and
+# whether that window accepts ("over <X window id> accepted|refused"), so that a driver can wait
+# for the acceptance before it lets go; at the end "drag ended", after "drag failed: <reason>"
+# when nothing took the drop. Arguments: file to offer, x, y of the window.
 import sys
 
 import gi
 
 gi.require_version("Gdk", "3.0")
+gi.require_version("GdkX11", "3.0")
 gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, GLib, Gtk  # noqa: E402
+from gi.repository import Gdk, GdkX11, GLib, Gtk  # noqa: E402,F401
 
 offered, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 uris = [Gtk.TargetEntry.new("text/uri-list", 0, 0)]
@@ -31,7 +35,39 @@ window.add(box)
 
 source.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, uris, Gdk.DragAction.COPY)
 source.connect("drag-data-get", lambda w, ctx, data, info, time: data.set_uris([GLib.filename_to_uri(offered, None)]))
-source.connect("drag-end", lambda *a: print("drag ended", flush=True))
+
+
+
+def began(widget, ctx):
+    # The target's answers (XdndStatus) arrive as the pointer moves; a poll sees each change of
+    # window or answer, including a refusal that keeps the action as it was.
+    state = {"shown": None, "done": False}
+    widget.drag_state = state
+
+    def poll():
+        dest = ctx.get_dest_window()
+        now = (dest.get_xid() if dest is not None else 0, ctx.get_selected_action() != 0)
+        if now != state["shown"]:
+            state["shown"] = now
+            print("over %d %s" % (now[0], "accepted" if now[1] else "refused"), flush=True)
+        return not state["done"]
+
+    GLib.timeout_add(20, poll)
+
+
+def failed(widget, ctx, result):
+    print("drag failed: " + result.value_nick, flush=True)
+    return False
+
+
+def ended(widget, ctx):
+    widget.drag_state["done"] = True
+    print("drag ended", flush=True)
+
+
+source.connect("drag-begin", began)
+source.connect("drag-failed", failed)
+source.connect("drag-end", ended)
 
 target.drag_dest_set(Gtk.DestDefaults.ALL, uris, Gdk.DragAction.COPY | Gdk.DragAction.MOVE)
 
