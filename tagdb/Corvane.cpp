@@ -573,11 +573,14 @@ bool Corvane::addFiles (const juce::StringArray& paths, juce::Array<int> tagIds)
 bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<int> tagIds,
                                     std::function<void (bool)> onDone)
 {
-    if (backgroundAdder != nullptr)
-        return false;
-
     if (tagIds.isEmpty())
         tagIds = grid.getCheckedTags().getItemArray();
+
+    if (backgroundAdder != nullptr)
+    {
+        waitingAdds.push_back ({ paths, tagIds, std::move (onDone) });
+        return true;
+    }
 
     if (orphanSweepDue.exchange (false))
         removeOrphanLinks();
@@ -597,6 +600,15 @@ bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<
 
         if (auto done = std::move (library->onBackgroundAddDone))
             done (succeeded);
+
+        // onDone may have gone with the library, or started an add of its own.
+        library = self.get();
+        if (library != nullptr && library->backgroundAdder == nullptr && ! library->waitingAdds.empty())
+        {
+            auto next = std::move (library->waitingAdds.front());
+            library->waitingAdds.pop_front();
+            library->addFilesInBackground (next.paths, next.tagIds, std::move (next.onDone));
+        }
     };
 
     backgroundAdder = std::make_unique<BackgroundFileAdder> (database.getDatabaseFile(), database.getBusyTimeout(), paths, tagIds,
@@ -609,8 +621,14 @@ bool Corvane::addFilesInBackground (const juce::StringArray& paths, juce::Array<
 
 void Corvane::cancelBackgroundAdd()
 {
+    auto dropped = std::exchange (waitingAdds, {});
+
     if (backgroundAdder != nullptr)
         backgroundAdder->cancel();
+
+    for (auto& add : dropped)
+        if (add.onDone)
+            add.onDone (false);
 }
 
 void Corvane::showAddedFiles (const juce::Array<AddedFile>& added, const juce::Array<int>& tagIds, const AddFilesTimes& times)

@@ -21,6 +21,7 @@
 #include "shell/layout/LayoutStore.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -71,12 +72,14 @@ public:
     bool addFiles (const juce::StringArray& paths, juce::Array<int> tagIds);
     // The same without blocking the message thread: the walk and the writes run on a worker
     // thread, getAddProgress() follows them, and the result list is filled when they are done,
-    // followed by onDone with the outcome. Answers false while another background add runs.
+    // followed by onDone with the outcome. An add asked for while another runs waits for it,
+    // tagged as the tags stood when it was asked for. Answers true: the add runs or waits.
     bool addFilesInBackground (const juce::StringArray& paths, juce::Array<int> tagIds,
                                std::function<void (bool)> onDone = {});
     bool isAddingInBackground() const noexcept { return backgroundAdder != nullptr; }
-    // Stops a background add; the files it stored stay and the result list shows them, and
-    // onDone learns false.
+    int getNumWaitingAdds() const noexcept { return (int) waitingAdds.size(); }
+    // Stops a background add and drops those waiting for it; the files it stored stay and the
+    // result list shows them, and every onDone learns false.
     void cancelBackgroundAdd();
     // Files a background add has handled and found (-1 while it is still looking); any thread.
     int getAddDoneCount() const noexcept { return addCounts->done.load(); }
@@ -249,6 +252,13 @@ private:
     std::shared_ptr<BackgroundFileAdder::Counts> addCounts = std::make_shared<BackgroundFileAdder::Counts>();
     std::unique_ptr<BackgroundFileAdder> backgroundAdder;
     std::function<void (bool)> onBackgroundAddDone;
+    struct WaitingAdd
+    {
+        juce::StringArray paths;
+        juce::Array<int> tagIds;
+        std::function<void (bool)> onDone;
+    };
+    std::deque<WaitingAdd> waitingAdds;
     FileAdder::StepHook addStepHook;
 
     // The connection the writer thread writes this library's edits with (and the change

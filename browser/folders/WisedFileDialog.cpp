@@ -237,8 +237,8 @@ void WisedFileDialog::confirm()
 
     if (matches->relinks.isEmpty())
     {
-        if (addNewFilesIfChosen())
-            close();
+        addNewFilesIfChosen();
+        close();
         return;
     }
 
@@ -275,22 +275,15 @@ void WisedFileDialog::relinkStored (bool stored)
         return;
     }
 
-    if (addNewFilesIfChosen())
-        close();
+    addNewFilesIfChosen();
+    close();
 }
 
-bool WisedFileDialog::addNewFilesIfChosen()
+void WisedFileDialog::addNewFilesIfChosen()
 {
-    auto* owner = library.get();
-    if (owner == nullptr || matches == nullptr || ! addNewFiles.isVisible() || ! addNewFiles.getToggleState())
-        return true;
-
-    if (owner->addFilesInBackground (matches->newFiles, {}))
-        return true;
-
-    summary.setText ("Another add is still running: the new files were not added.", juce::dontSendNotification);
-    addNewFiles.setToggleState (false, juce::dontSendNotification);
-    return false;
+    // After any add that is still running.
+    if (auto* owner = library.get(); owner != nullptr && matches != nullptr && addNewFiles.isVisible() && addNewFiles.getToggleState())
+        owner->addFilesInBackground (matches->newFiles, {});
 }
 
 void WisedFileDialog::close()

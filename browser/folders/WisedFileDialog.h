@@ -47,7 +47,7 @@ private:
     void searchFinished (const MovedFileSearch::Matches& found);
     void confirm();
     void relinkStored (bool stored);
-    bool addNewFilesIfChosen();
+    void addNewFilesIfChosen();
     void close();
 
     juce::WeakReference<WisedFileList> list;

@@ -163,9 +163,7 @@ void FileList::filesDropped (const juce::StringArray& files, int, int)
     if (resultSet == nullptr || files.isEmpty())
         return;
 
-    // Tagged with the checked tags; a folder is walked off the message thread. While another
-    // add runs, this one waits for nothing but the writes.
-    auto& library = resultSet->getLibrary();
-    if (! library.addFilesInBackground (files, {}))
-        library.addFiles (files, {});
+    // Tagged with the checked tags; a folder is walked off the message thread, after any add
+    // that is still running.
+    resultSet->getLibrary().addFilesInBackground (files, {});
 }

@@ -27,18 +27,6 @@ DraggedTag& draggedTag()
     static DraggedTag dragged;
     return dragged;
 }
-
-// Adds the files in the background, tagged; while another bulk add runs, once it is done.
-void addFilesTagged (juce::WeakReference<Corvane> library, juce::StringArray files, int tagId)
-{
-    auto* live = library.get();
-
-    if (live == nullptr || files.isEmpty())
-        return;
-
-    if (live->isAddingInBackground() || ! live->addFilesInBackground (files, { tagId }))
-        juce::Timer::callAfterDelay (100, [library, files, tagId] { addFilesTagged (library, files, tagId); });
-}
 } // namespace
 
 TagListComponent::TagListComponent (Tag& t)
@@ -425,6 +413,7 @@ void TagListComponent::objectsDropped (int, int, TroveTreeItemDragAndDropCompone
 
 void TagListComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    if (auto* t = tag.get())
-        addFilesTagged (library, files, t->getId());
+    // Added in the background, tagged with this tag; after any add that is still running.
+    if (auto* t = tag.get(); t != nullptr && library != nullptr && ! files.isEmpty())
+        library->addFilesInBackground (files, { t->getId() });
 }

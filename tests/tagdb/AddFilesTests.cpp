@@ -433,7 +433,6 @@ TEST_F (LibraryTest, BackgroundAddFillsTheResultsWhenDoneAndShowsProgressMeanwhi
 
     std::optional<bool> outcome;
     ASSERT_TRUE (library->addFilesInBackground ({ (temp / "bg").getFullPathName() }, { 1 }, [&] (bool ok) { outcome = ok; }));
-    EXPECT_FALSE (library->addFilesInBackground ({ (temp / "bg").getFullPathName() }, {}));
     EXPECT_GE (library->getAddProgress(), 0.0);
 
     ASSERT_TRUE (pumpUntil ([&] { return outcome.has_value(); }, 20000));
@@ -443,6 +442,52 @@ TEST_F (LibraryTest, BackgroundAddFillsTheResultsWhenDoneAndShowsProgressMeanwhi
     EXPECT_EQ (library->getResults().getNumRows(), 3000);
     EXPECT_EQ (library->getResults().getSelectedItems().size(), 3000);
     EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM tags_files WHERE tag = 1"), 3000);
+}
+
+// An add asked for while another runs (a second folder dropped, say) waits for it, tagged with
+// the checked tags as they stood when it was asked for; cancelling stops the running add and
+// drops those waiting, and each learns it was not done.
+TEST_F (LibraryTest, AddsAskedForDuringABackgroundAddWaitForItAndCancellingDropsThem)
+{
+    const auto folder = [&] (const char* name, int count) { return writeSmallWavs (temp / name, count).getFullPathName(); };
+    const auto stored = [&] (const char* name, int tag)
+    {
+        return RawDatabase (dbFile).count ("SELECT count(*) FROM data JOIN tags_files ON file = id WHERE tag = " + juce::String (tag)
+                                           + " AND path LIKE '%/" + name + "/%'");
+    };
+    std::vector<std::pair<juce::String, bool>> outcomes;
+    const auto record = [&] (const char* name) { return [&outcomes, name] (bool ok) { outcomes.push_back ({ name, ok }); }; };
+
+    AddLatch held (FileAdder::Step::chunkWritten);
+    library->setAddStepHook (held.hook());
+    ASSERT_TRUE (library->addFilesInBackground ({ folder ("first", 300) }, { 1 }, record ("first")));
+    ASSERT_TRUE (pumpUntil ([&] { return held.reached.load(); }, 20000));
+
+    library->getGrid().getCheckedTags().addToSelection (2);
+    ASSERT_TRUE (library->addFilesInBackground ({ folder ("second", 20) }, {}, record ("second")));
+    library->getGrid().getCheckedTags().deselectAll();
+    EXPECT_EQ (library->getNumWaitingAdds(), 1);
+
+    held.released = true;
+    ASSERT_TRUE (pumpUntil ([&] { return outcomes.size() == 2 && ! library->isAddingInBackground(); }, 20000));
+    EXPECT_EQ (outcomes, (std::vector<std::pair<juce::String, bool>> { { "first", true }, { "second", true } }));
+    EXPECT_EQ (stored ("first", 1), 300);
+    EXPECT_EQ (stored ("second", 2), 20);
+    EXPECT_EQ (library->getResults().getNumRows(), 20);
+
+    outcomes.clear();
+    AddLatch again (FileAdder::Step::chunkWritten);
+    library->setAddStepHook (again.hook());
+    ASSERT_TRUE (library->addFilesInBackground ({ folder ("third", 300) }, { 3 }, record ("third")));
+    ASSERT_TRUE (pumpUntil ([&] { return again.reached.load(); }, 20000));
+    ASSERT_TRUE (library->addFilesInBackground ({ folder ("fourth", 20) }, { 4 }, record ("fourth")));
+    library->cancelBackgroundAdd();
+    again.released = true;
+
+    ASSERT_TRUE (pumpUntil ([&] { return outcomes.size() == 2 && ! library->isAddingInBackground(); }, 20000));
+    EXPECT_EQ (outcomes, (std::vector<std::pair<juce::String, bool>> { { "fourth", false }, { "third", false } }));
+    EXPECT_EQ (library->getNumWaitingAdds(), 0);
+    EXPECT_EQ (stored ("fourth", 4), 0);
 }
 
 // The library goes while the add holds an uncommitted chunk: the chunks committed before it
