@@ -47,6 +47,18 @@ juce::File writeWav (const juce::File& file, int numChannels, int numFrames, con
     return writeAudioFile (file, sampleRate, numChannels, 16, numFrames, generator);
 }
 
+bool setModifiedNs (const juce::File& file, juce::int64 seconds, long nanoseconds)
+{
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, { (time_t) seconds, nanoseconds } };
+    return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+}
+
+juce::int64 modifiedSeconds (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (juce::int64) info.st_mtim.tv_sec : 0;
+}
+
 FolderWriteProtection::FolderWriteProtection (const juce::File& folder)
     : path (folder.getFullPathName().toStdString())
 {
