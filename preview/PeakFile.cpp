@@ -159,7 +159,14 @@ bool PeakFile::write (const juce::File& target, const juce::AudioBuffer<float>& 
         auto out = std::make_unique<juce::FileOutputStream> (temp, 0);
         if (! out->openedOk() && target.getParentDirectory().createDirectory().wasOk())
             out = std::make_unique<juce::FileOutputStream> (temp, 0);
-        if (! out->openedOk())
+        // A leftover of a process that had this id and crashed would be appended to.
+        if (out->openedOk() && out->getPosition() != 0)
+        {
+            out.reset();
+            temp.deleteFile();
+            out = std::make_unique<juce::FileOutputStream> (temp, 0);
+        }
+        if (! out->openedOk() || out->getPosition() != 0)
             return false;
 
         // Unbuffered: the write goes to the file at once and its result is the file's. No flush,
