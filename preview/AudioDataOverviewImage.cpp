@@ -220,6 +220,9 @@ void AudioDataOverviewImage::process (Peaks& job)
         return;
 
     triggerAsyncUpdate();
+    // The message thread shows the finished peaks first; the peak file can wait for it. On a
+    // busy machine the write would otherwise hold the processor the message thread needs.
+    juce::Thread::yield();
 
     // Peaks of a file that changed while it was read describe neither version: not kept.
     if (PeakFile::Origin::of (job.origin.source) == job.origin)
