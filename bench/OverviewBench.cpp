@@ -1,18 +1,28 @@
 // Peaks of the overview: computing them for a 5-minute 44.1 kHz stereo WAV and for 1,000
-// one-shots of 0.5 s, from the request until the peaks are complete, beside a plain scan of the
-// same files in the same run (read in large chunks, minimum and maximum of every 256 samples).
-// x_realtime is the audio's duration over the time taken, ratio_to_scan the time over the
-// scan's. BM_OverviewPeakFileLoad is a 5-minute file's peaks read back from its peak file, from
-// the request until they are complete; load_ms_file is the file read alone.
+// one-shots of 0.5 s, from the request until the message thread hears that the peaks are
+// complete (it sleeps in the message loop meanwhile, as it does in the product), beside a plain
+// scan of the same files in the same run (read in large chunks, minimum and maximum of every 256
+// samples). x_realtime is the audio's duration over the time taken, ratio_to_scan the time over
+// the scan's. The peak file is written after the peaks are complete and is not part of the
+// time; write_ms is its writing alone, per source, and write_share its time over the scan's.
+// BM_OverviewPeakFileLoad is a 5-minute file's peaks read back from its peak file, from the
+// request until they are complete; load_ms_file is the file read alone.
 #include "preview/AudioDataOverviewImage.h"
 #include "preview/PeakFile.h"
 #include "shell/processor/AudioFormatManagerEx.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <cmath>
 #include <thread>
+
+namespace juce
+{
+// JUCE's own step of the message loop on Linux, as the tests use it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -99,6 +109,37 @@ void waitFor (const std::function<bool()>& condition)
         std::this_thread::yield();
 }
 
+// Sleeps in the message loop until the overview announces complete peaks.
+struct Completion : public juce::ChangeListener
+{
+    explicit Completion (AudioDataOverviewImage& o) : overview (o) { overview.addChangeListener (this); }
+    ~Completion() override { overview.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { complete = overview.isComplete(); }
+
+    void wait()
+    {
+        while (! complete)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        complete = false;
+    }
+
+    AudioDataOverviewImage& overview;
+    bool complete = false;
+};
+
+double writeTime (const juce::Array<juce::File>& files)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& f : files)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (f));
+        juce::AudioBuffer<float> peaks (2, (int) (reader->lengthInSamples + 255) / 256 * 2);
+        peaks.clear();
+        PeakFile::store (PeakFile::Origin::of (f), peaks, reader->sampleRate);
+    }
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_OverviewPeaks (benchmark::State& state)
 {
     const auto files = filesFor ((int) state.range (0));
@@ -109,21 +150,24 @@ void BM_OverviewPeaks (benchmark::State& state)
         audioSeconds += (double) reader->lengthInSamples / rate;
     }
 
-    double peaksTotal = 0.0, scanTotal = 0.0;
+    double peaksTotal = 0.0, scanTotal = 0.0, writeTotal = 0.0;
     for (auto _ : state)
     {
+        removePeakFiles (files);
+        writeTotal += writeTime (files);
         removePeakFiles (files);
         double scanTime = 0.0;
         for (const auto& f : files)
             scanTime += scan (f);
 
         AudioDataOverviewImage overview;
+        Completion completion (overview);
         double peaksTime = 0.0;
         for (const auto& f : files)
         {
             const auto t0 = std::chrono::steady_clock::now();
             overview.setSource (f);
-            waitFor ([&] { return overview.isComplete(); });
+            completion.wait();
             peaksTime += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
             // The peak file is written after the peaks are complete; not part of the time.
             waitFor ([&] { return PeakFile::besideSource (f).existsAsFile(); });
@@ -137,6 +181,8 @@ void BM_OverviewPeaks (benchmark::State& state)
     state.counters["x_realtime"] = audioSeconds * (double) state.iterations() / peaksTotal;
     state.counters["ratio_to_scan"] = peaksTotal / scanTotal;
     state.counters["scan_ms"] = 1000.0 * scanTotal / (double) state.iterations();
+    state.counters["write_ms"] = 1000.0 * writeTotal / (double) state.iterations() / (double) files.size();
+    state.counters["write_share"] = writeTotal / scanTotal;
     removePeakFiles (files);
 }
 
@@ -154,9 +200,10 @@ void BM_OverviewPeakFileLoad (benchmark::State& state)
     for (auto _ : state)
     {
         AudioDataOverviewImage overview;
+        Completion completion (overview);
         const auto t0 = std::chrono::steady_clock::now();
         overview.setSource (file);
-        waitFor ([&] { return overview.isComplete(); });
+        completion.wait();
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
         if (! overview.wasLoadedFromFile())
             state.SkipWithError ("the peak file was not used");

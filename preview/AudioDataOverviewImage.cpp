@@ -28,7 +28,8 @@ struct AudioDataOverviewImage::Peaks
         return juce::AudioBuffer<float> (pointers, channels, numValues);
     }
 
-    juce::File source;
+    // The file as it was when the reader was opened: the version the peaks describe.
+    PeakFile::Origin origin;
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::int64 length = 0;
     double sampleRate = 0.0;
@@ -71,22 +72,20 @@ AudioDataOverviewImage::~AudioDataOverviewImage()
 
 void AudioDataOverviewImage::handleAsyncUpdate()
 {
-    sendChangeMessage();
+    // Already on the message thread: listeners hear it now, not after another trip through the queue.
+    sendSynchronousChangeMessage();
 }
 
 void AudioDataOverviewImage::setSource (const juce::File& file)
 {
-    const auto size = file.getSize();
-    const auto time = file.getLastModificationTime();
-    if (file == sourceFile && size == sourceSize && time == sourceTime && current != nullptr)
+    auto origin = PeakFile::Origin::of (file);
+    if (origin == source && current != nullptr)
         return;
 
     if (current != nullptr)
         current->abandoned = true;
 
-    sourceFile = file;
-    sourceSize = size;
-    sourceTime = time;
+    source = origin;
     current = nullptr;
 
     std::unique_ptr<juce::AudioFormatReader> reader (readerFactory (file));
@@ -102,7 +101,7 @@ void AudioDataOverviewImage::setSource (const juce::File& file)
     }
 
     auto job = std::make_shared<Peaks>();
-    job->source = file;
+    job->origin = std::move (origin);
     job->length = reader->lengthInSamples;
     job->sampleRate = reader->sampleRate;
     job->channels = juce::jmin ((int) reader->numChannels, maxChannels);
@@ -133,7 +132,7 @@ void AudioDataOverviewImage::setReaderFactory (ReaderFactory factory)
 
 juce::File AudioDataOverviewImage::getSource() const
 {
-    return sourceFile;
+    return source.source;
 }
 
 bool AudioDataOverviewImage::isComplete() const
@@ -206,12 +205,9 @@ void AudioDataOverviewImage::run()
 
 void AudioDataOverviewImage::process (Peaks& job)
 {
-    const auto expectedSize = job.source.getSize();
-    const auto expectedTime = job.source.getLastModificationTime();
-
     auto view = job.view();
 
-    if (PeakFile::load (job.source, view))
+    if (PeakFile::load (job.origin, view))
     {
         job.loaded.store (true, std::memory_order_release);
         job.processed.store (job.length, std::memory_order_release);
@@ -223,12 +219,14 @@ void AudioDataOverviewImage::process (Peaks& job)
     if (! compute (job))
         return;
 
-    ++numComputed;
     triggerAsyncUpdate();
+    // The message thread shows the finished peaks first; the peak file can wait for it. On a
+    // busy machine the write would otherwise hold the processor the message thread needs.
+    juce::Thread::yield();
 
     // Peaks of a file that changed while it was read describe neither version: not kept.
-    if (job.source.getSize() == expectedSize && job.source.getLastModificationTime() == expectedTime)
-        PeakFile::store (job.source, view, job.sampleRate);
+    if (PeakFile::Origin::of (job.origin.source) == job.origin)
+        PeakFile::store (job.origin, view, job.sampleRate);
 }
 
 bool AudioDataOverviewImage::compute (Peaks& job)
@@ -238,7 +236,8 @@ bool AudioDataOverviewImage::compute (Peaks& job)
     // between reads, which are short.
     constexpr int blocksPerRead = 32;
     const int fileChannels = (int) job.reader->numChannels;
-    juce::AudioBuffer<float> chunk (fileChannels, samplesPerBlock * blocksPerRead);
+    auto& chunk = readBuffer;
+    chunk.setSize (fileChannels, samplesPerBlock * blocksPerRead, false, false, true);
     const int total = job.numValues;
     int count = 0;
 
@@ -248,9 +247,9 @@ bool AudioDataOverviewImage::compute (Peaks& job)
             return false;
 
         const auto wanted = (int) juce::jmin ((juce::int64) chunk.getNumSamples(), job.length - processed);
-        chunk.clear();
-        // A file cut short reads as silence where its data ends.
-        job.reader->read (chunk.getArrayOfWritePointers(), fileChannels, processed, wanted);
+        // A file cut short reads as silence where its data ends; a read that fails, as silence.
+        if (! job.reader->read (chunk.getArrayOfWritePointers(), fileChannels, processed, wanted))
+            chunk.clear (0, wanted);
 
         for (int offset = 0; offset < wanted && count < total; offset += samplesPerBlock)
         {
@@ -265,6 +264,9 @@ bool AudioDataOverviewImage::compute (Peaks& job)
         }
 
         processed += wanted;
+        // Counted before the peaks show as complete: whoever sees them complete sees the count.
+        if (processed >= job.length || count >= total)
+            ++numComputed;
         job.processed.store (processed, std::memory_order_release);
         job.count.store (count, std::memory_order_release);
     }

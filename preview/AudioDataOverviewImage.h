@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeakFile.h"
 #include "framework/resources/ClassMessageBroadcaster.h"
 #include "framework/resources/Resource.h"
 
@@ -77,10 +78,11 @@ private:
     bool compute (Peaks& job);
 
     ReaderFactory readerFactory;
-    juce::File sourceFile;
-    juce::int64 sourceSize = -1;
-    juce::Time sourceTime;
+    PeakFile::Origin source;
     PeaksPtr current; // the message thread's
+
+    // The thread's own, kept from one source to the next.
+    juce::AudioBuffer<float> readBuffer;
 
     // From the message thread to the thread.
     juce::CriticalSection pendingLock;

@@ -111,6 +111,7 @@ TEST_F (OverviewImageTest, PeakFilesThatDoNotFitOrAreStaleAreComputedAgain)
     };
     const Case cases[] = {
         { "cut short", [&] { peakFile.replaceWithData (whole.getData(), whole.getSize() / 2); } },
+        { "cut by its last frames", [&] { peakFile.replaceWithData (whole.getData(), whole.getSize() - 4); } },
         { "of another length", [&] { writeWav (peakFile, 1, 100, constant (0.5f)); } },
         { "not a WAV", [&] { peakFile.replaceWithText ("junk"); } },
         { "older than the audio", [&] {
@@ -133,6 +134,50 @@ TEST_F (OverviewImageTest, PeakFilesThatDoNotFitOrAreStaleAreComputedAgain)
         overview.reset();
         EXPECT_EQ (framesOf (peakFile), 2 * 173);
     }
+}
+
+// A peak file carries the mark of the audio it was made from. Two files that share a peak file
+// name (a.wav and a.aiff) do not show each other's peaks, nor does a version of the audio saved
+// within the second the peak file was written, which file times in seconds cannot tell apart.
+// A peak file without a mark, as written before marks were, is still read.
+TEST_F (OverviewImageTest, PeakFilesOfOtherAudioAreNotTakenAndUnmarkedOnesStillAre)
+{
+    const auto wav = writeWav (temp / "a.wav", 1, 44100, constant (0.5f));
+    const auto peakFile = temp / "a.wpk";
+    ASSERT_TRUE (peaksOf (wav, *overview));
+    ASSERT_TRUE (pumpUntil ([&] { return peakFile.existsAsFile(); }, 5000));
+    overview.reset();
+
+    // Saved again with the same size in the second the peak file was written, a little before it.
+    writeWav (wav, 1, 44100, constant (0.75f));
+    const auto second = modifiedSeconds (peakFile);
+    ASSERT_TRUE (setModifiedNs (wav, second, 200000000));
+    ASSERT_TRUE (setModifiedNs (peakFile, second, 500000000));
+    overview = std::make_unique<AudioDataOverviewImage>();
+    ASSERT_TRUE (peaksOf (wav, *overview));
+    EXPECT_FALSE (overview->wasLoadedFromFile());
+    EXPECT_NEAR (overview->getPeak (0, 1), 0.75f, quantum);
+    overview.reset();
+
+    // Same length, same peak file name, other samples; the peak file is not older than it.
+    const auto aiff = writeAudioFile (temp / "a.aiff", 44100.0, 1, 16, 44100, constant (-0.25f));
+    peakFile.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    overview = std::make_unique<AudioDataOverviewImage>();
+    ASSERT_TRUE (peaksOf (aiff, *overview));
+    EXPECT_FALSE (overview->wasLoadedFromFile());
+    EXPECT_NEAR (overview->getPeak (0, 0), -0.25f, quantum);
+    overview.reset();
+
+    // A peak file marked for this very version is read, and so is one without any mark.
+    juce::AudioBuffer<float> peaks (1, 2 * 173);
+    ASSERT_TRUE (PeakFile::load (aiff, peaks));
+    EXPECT_NEAR (peaks.getSample (0, 0), -0.25f, quantum);
+
+    writeWav (peakFile, 1, 2 * 173, constant (0.125f));
+    overview = std::make_unique<AudioDataOverviewImage>();
+    ASSERT_TRUE (peaksOf (aiff, *overview));
+    EXPECT_TRUE (overview->wasLoadedFromFile());
+    EXPECT_NEAR (overview->getPeak (0, 1), 0.125f, quantum);
 }
 
 // Only the channels the player plays are computed and drawn, read without stepping outside

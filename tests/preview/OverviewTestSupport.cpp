@@ -2,6 +2,9 @@
 
 #include "shell/processor/AudioFormatManagerEx.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace corvane::test
 {
 GatedReader::GatedReader (juce::AudioFormatReader* source, std::shared_ptr<ReadGate> g)
@@ -39,5 +42,17 @@ juce::File writeWav (const juce::File& file, int numChannels, int numFrames, con
                      double sampleRate)
 {
     return writeAudioFile (file, sampleRate, numChannels, 16, numFrames, generator);
+}
+
+bool setModifiedNs (const juce::File& file, juce::int64 seconds, long nanoseconds)
+{
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, { (time_t) seconds, nanoseconds } };
+    return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+}
+
+juce::int64 modifiedSeconds (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (juce::int64) info.st_mtim.tv_sec : 0;
 }
 } // namespace corvane::test

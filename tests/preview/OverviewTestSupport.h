@@ -44,4 +44,10 @@ std::function<juce::AudioFormatReader* (const juce::File&)> gatedReaders (std::s
 // Writes a WAV file, without extras.
 juce::File writeWav (const juce::File& file, int numChannels, int numFrames, const SampleGenerator& generator,
                      double sampleRate = 44100.0);
+
+// Sets a file's modification time to the nanosecond, which JUCE's file times (whole seconds
+// here) cannot.
+bool setModifiedNs (const juce::File& file, juce::int64 seconds, long nanoseconds);
+// The file's modification time in whole seconds since 1970.
+juce::int64 modifiedSeconds (const juce::File& file);
 } // namespace corvane::test
