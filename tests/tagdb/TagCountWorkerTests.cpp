@@ -162,7 +162,9 @@ TEST_F (TagCountWorkerTest, LibraryCountsAreConsistentAtEveryAnnouncementAndEndA
         }
 
         if (round % 3 == 0)
+        {
             ASSERT_TRUE (drainMessages (1));
+        }
     }
 
     ASSERT_TRUE (settle());
