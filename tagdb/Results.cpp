@@ -69,29 +69,95 @@ double Results::ratingOf (double stored, bool isNull) noexcept
     return isNull || ! std::isfinite (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
 }
 
+bool Results::connect()
+{
+    const auto identity = SQLiteConnection::identityOf (databaseFile);
+
+    if (connection != nullptr && connection->get().isOpen() && ! connection->get().isRetired()
+        && databaseFile == connectedFile && identity == connectedIdentity)
+        return true;
+
+    connection.reset();
+    tagCache.clear();
+
+    auto opened = std::make_unique<SearchConnection> (*this);
+    if (! opened->open (databaseFile))
+        return false;
+
+    connection = std::move (opened);
+    connectedFile = databaseFile;
+    connectedIdentity = identity;
+    return true;
+}
+
+void Results::endReadTransaction()
+{
+    auto& db = connection->get();
+
+    if (! sqlite3_get_autocommit (db.get()))
+        db.exec ("ROLLBACK");
+
+    if (! sqlite3_get_autocommit (db.get()))
+    {
+        connection.reset();
+        tagCache.clear();
+    }
+}
+
 void Results::run()
 {
     std::sort (searchTags.begin(), searchTags.end());
     sendChangeMessage();
 
-    SearchConnection connection (*this);
-    if (! connection.open (databaseFile))
+    if (! connect())
     {
         sendChangeMessage();
         return;
     }
 
-    SQLitePrepared select (connection.get(), statement);
-    if (! select.isValid())
+    auto& db = connection->get();
+
+    // The rows, their links and the data version are read in one transaction, from one state
+    // of the file. The version says whether the links cached by earlier searches still hold:
+    // it changes with every commit of another connection, this instance's writes included.
+    juce::int64 version = -1;
+    if (db.exec ("BEGIN") == SQLITE_OK)
     {
-        sendChangeMessage();
-        return;
+        SQLitePrepared dataVersion (db, "PRAGMA data_version");
+        if (dataVersion.step() == SQLITE_ROW)
+            version = dataVersion.getInt64 (0);
     }
+
+    if (version >= 0)
+        tagCache.useVersion (version);
+    else
+        tagCache.clear();
+
+    FileTagCache::Additions readHere;
+    const auto listed = list (db, version >= 0, readHere);
+    endReadTransaction();
+
+    // Whoever waits for this search's counts learns that they came, or that none come.
+    if (threadShouldExit())
+        return;
+
+    sendChangeMessage();
+
+    // Kept for the next search, unless that one is already waiting.
+    if (listed && connection != nullptr && ! threadShouldExit())
+        tagCache.add (readHere);
+}
+
+bool Results::list (SQLiteConnection& db, bool mayCache, FileTagCache::Additions& readHere)
+{
+    SQLitePrepared select (db, statement);
+    if (! select.isValid())
+        return false;
 
     if (select.getParameterCount() > 0)
         select.bindText (1, namePattern);
 
-    FileTagReader tagReader (connection.get(), databaseFile, *this, listsNewestFirst (searchFilter));
+    FileTagReader tagReader (db, databaseFile, *this, listsNewestFirst (searchFilter));
     // Per tag, the files of this search that carry it: the filtered counts, for free.
     TagTally counts;
     std::vector<std::string> typeBytes;
@@ -133,8 +199,15 @@ void Results::run()
         }
 
         file.firstTag = (int) batch.tags.size();
-        if (! (tagsRead = tagReader.read (file.id, batch.tags)))
-            break;
+
+        if (! (mayCache && tagCache.find (file.id, batch.tags)))
+        {
+            if (! (tagsRead = tagReader.read (file.id, batch.tags)))
+                break;
+
+            if (mayCache)
+                readHere.add (file.id, batch.tags.data() + file.firstTag, batch.tags.size() - (size_t) file.firstTag);
+        }
 
         // A file without tags counts as tag 0.
         if (batch.tags.size() == (size_t) file.firstTag)
@@ -158,12 +231,7 @@ void Results::run()
     }
 
     if (threadShouldExit() || ! tagsRead || stepResult != SQLITE_DONE)
-    {
-        // Whoever waits for this search's counts learns that none come.
-        if (! threadShouldExit())
-            sendChangeMessage();
-        return;
-    }
+        return false;
 
     publish (batch);
 
@@ -173,7 +241,7 @@ void Results::run()
         searchCountsReady = true;
     }
 
-    sendChangeMessage();
+    return true;
 }
 
 bool Results::copySearchCounts (juce::HashMap<int, int>& counts) const
