@@ -6,9 +6,10 @@
 
 // The tag ids of files a search has read, kept for the next search while the stored data
 // stays as it was: typing in the search box lists mostly the same files again, and reading
-// their links costs more than finding them. The cache belongs to one connection; `version` is
-// that connection's data version (PRAGMA data_version), which changes with every commit made
-// by any other connection, so cached links never outlive a change of the file.
+// their links costs more than finding them. The cache belongs to one connection; its version is
+// the data version of that connection's read transaction (SQLITE_FCNTL_DATA_VERSION), which
+// changes with every commit to the file by any connection, so cached links never outlive a
+// change of the file.
 class FileTagCache
 {
 public:

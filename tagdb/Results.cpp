@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -90,20 +91,6 @@ bool Results::connect()
     return true;
 }
 
-void Results::endReadTransaction()
-{
-    auto& db = connection->get();
-
-    if (! sqlite3_get_autocommit (db.get()))
-        db.exec ("ROLLBACK");
-
-    if (! sqlite3_get_autocommit (db.get()))
-    {
-        connection.reset();
-        tagCache.clear();
-    }
-}
-
 void Results::run()
 {
     std::sort (searchTags.begin(), searchTags.end());
@@ -115,27 +102,8 @@ void Results::run()
         return;
     }
 
-    auto& db = connection->get();
-
-    // The rows, their links and the data version are read in one transaction, from one state
-    // of the file. The version says whether the links cached by earlier searches still hold:
-    // it changes with every commit of another connection, this instance's writes included.
-    juce::int64 version = -1;
-    if (db.exec ("BEGIN") == SQLITE_OK)
-    {
-        SQLitePrepared dataVersion (db, "PRAGMA data_version");
-        if (dataVersion.step() == SQLITE_ROW)
-            version = dataVersion.getInt64 (0);
-    }
-
-    if (version >= 0)
-        tagCache.useVersion (version);
-    else
-        tagCache.clear();
-
     FileTagCache::Additions readHere;
-    const auto listed = list (db, version >= 0, readHere);
-    endReadTransaction();
+    const auto listed = list (connection->get(), readHere);
 
     // Whoever waits for this search's counts learns that they came, or that none come.
     if (threadShouldExit())
@@ -144,11 +112,11 @@ void Results::run()
     sendChangeMessage();
 
     // Kept for the next search, unless that one is already waiting.
-    if (listed && connection != nullptr && ! threadShouldExit())
+    if (listed && ! readHere.isEmpty() && ! threadShouldExit())
         tagCache.add (readHere);
 }
 
-bool Results::list (SQLiteConnection& db, bool mayCache, FileTagCache::Additions& readHere)
+bool Results::list (SQLiteConnection& db, FileTagCache::Additions& readHere)
 {
     SQLitePrepared select (db, statement);
     if (! select.isValid())
@@ -165,6 +133,7 @@ bool Results::list (SQLiteConnection& db, bool mayCache, FileTagCache::Additions
     int stepResult = SQLITE_DONE;
     bool tagsRead = true;
     int rowsPublished = 0;
+    bool mayCache = false, versionRead = false;
     // The first row shows at once; later rows go to the list in batches, which spares the
     // lock and the message of every single row without holding rows back for long.
     Batch batch;
@@ -172,6 +141,19 @@ bool Results::list (SQLiteConnection& db, bool mayCache, FileTagCache::Additions
 
     while (! threadShouldExit() && (stepResult = select.step()) == SQLITE_ROW)
     {
+        // The rows and the links are read in the read transaction of the statement. Its data
+        // version says whether the links cached by earlier searches still hold: it changes with
+        // every commit of another connection, this instance's writes included.
+        if (! std::exchange (versionRead, true))
+        {
+            unsigned int version = 0;
+            mayCache = sqlite3_file_control (db.get(), "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+            if (mayCache)
+                tagCache.useVersion (version);
+            else
+                tagCache.clear();
+        }
+
         FoundFile file;
         file.id = select.getInt (0);
         file.rating = ratingOf (select.getDouble (1), select.isNull (1));

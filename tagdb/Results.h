@@ -123,13 +123,9 @@ private:
     void clearRows();
     // Search thread: the kept connection, opened anew for another or a replaced file.
     bool connect();
-    // Search thread: ends the read transaction of a search; a connection left inside one is
-    // closed, so that it never holds an old state of the file.
-    void endReadTransaction();
     // Search thread: reads the rows of the statement and hands them to the list; false when
-    // the search failed or was stopped. Cached links are used when mayCache, and the links
-    // read from the file are collected in readHere.
-    bool list (SQLiteConnection& db, bool mayCache, FileTagCache::Additions& readHere);
+    // the search failed or was stopped. The links read from the file are collected in readHere.
+    bool list (SQLiteConnection& db, FileTagCache::Additions& readHere);
 
     // The rating of a row as an item holds it: unrated rows (NULL, 0 or the column default
     // below zero) read as 0.

@@ -467,7 +467,9 @@ TEST_F (SearchTest, TypingEndsWithTheRowsAndCountsOfTheLastText)
             rowOrder.add (item->getId());
             auto tags = item->getTags();
             tags.sort();
-            ASSERT_EQ (expected.at (item->getId()).tags, tags) << "file " << item->getId();
+            const auto at = expected.find (item->getId());
+            ASSERT_NE (at, expected.end()) << "file " << item->getId();
+            ASSERT_EQ (at->second.tags, tags) << "file " << item->getId();
         }
         EXPECT_EQ (pairOrder, rowOrder);
 
