@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -69,29 +70,62 @@ double Results::ratingOf (double stored, bool isNull) noexcept
     return isNull || ! std::isfinite (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
 }
 
+bool Results::connect()
+{
+    const auto identity = SQLiteConnection::identityOf (databaseFile);
+
+    if (connection != nullptr && connection->get().isOpen() && ! connection->get().isRetired()
+        && databaseFile == connectedFile && identity == connectedIdentity)
+        return true;
+
+    connection.reset();
+    tagCache.clear();
+
+    auto opened = std::make_unique<SearchConnection> (*this);
+    if (! opened->open (databaseFile))
+        return false;
+
+    connection = std::move (opened);
+    connectedFile = databaseFile;
+    connectedIdentity = identity;
+    return true;
+}
+
 void Results::run()
 {
     std::sort (searchTags.begin(), searchTags.end());
     sendChangeMessage();
 
-    SearchConnection connection (*this);
-    if (! connection.open (databaseFile))
+    if (! connect())
     {
         sendChangeMessage();
         return;
     }
 
-    SQLitePrepared select (connection.get(), statement);
-    if (! select.isValid())
-    {
-        sendChangeMessage();
+    FileTagCache::Additions readHere;
+    const auto listed = list (connection->get(), readHere);
+
+    // Whoever waits for this search's counts learns that they came, or that none come.
+    if (threadShouldExit())
         return;
-    }
+
+    sendChangeMessage();
+
+    // Kept for the next search, unless that one is already waiting.
+    if (listed && ! readHere.isEmpty() && ! threadShouldExit())
+        tagCache.add (readHere);
+}
+
+bool Results::list (SQLiteConnection& db, FileTagCache::Additions& readHere)
+{
+    SQLitePrepared select (db, statement);
+    if (! select.isValid())
+        return false;
 
     if (select.getParameterCount() > 0)
         select.bindText (1, namePattern);
 
-    FileTagReader tagReader (connection.get(), databaseFile, *this, listsNewestFirst (searchFilter));
+    FileTagReader tagReader (db, databaseFile, *this, listsNewestFirst (searchFilter));
     // Per tag, the files of this search that carry it: the filtered counts, for free.
     TagTally counts;
     std::vector<std::string> typeBytes;
@@ -99,6 +133,7 @@ void Results::run()
     int stepResult = SQLITE_DONE;
     bool tagsRead = true;
     int rowsPublished = 0;
+    bool mayCache = false, versionRead = false;
     // The first row shows at once; later rows go to the list in batches, which spares the
     // lock and the message of every single row without holding rows back for long.
     Batch batch;
@@ -106,6 +141,19 @@ void Results::run()
 
     while (! threadShouldExit() && (stepResult = select.step()) == SQLITE_ROW)
     {
+        // The rows and the links are read in the read transaction of the statement. Its data
+        // version says whether the links cached by earlier searches still hold: it changes with
+        // every commit of another connection, this instance's writes included.
+        if (! std::exchange (versionRead, true))
+        {
+            unsigned int version = 0;
+            mayCache = sqlite3_file_control (db.get(), "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+            if (mayCache)
+                tagCache.useVersion (version);
+            else
+                tagCache.clear();
+        }
+
         FoundFile file;
         file.id = select.getInt (0);
         file.rating = ratingOf (select.getDouble (1), select.isNull (1));
@@ -133,8 +181,15 @@ void Results::run()
         }
 
         file.firstTag = (int) batch.tags.size();
-        if (! (tagsRead = tagReader.read (file.id, batch.tags)))
-            break;
+
+        if (! (mayCache && tagCache.find (file.id, batch.tags)))
+        {
+            if (! (tagsRead = tagReader.read (file.id, batch.tags)))
+                break;
+
+            if (mayCache)
+                readHere.add (file.id, batch.tags.data() + file.firstTag, batch.tags.size() - (size_t) file.firstTag);
+        }
 
         // A file without tags counts as tag 0.
         if (batch.tags.size() == (size_t) file.firstTag)
@@ -158,12 +213,7 @@ void Results::run()
     }
 
     if (threadShouldExit() || ! tagsRead || stepResult != SQLITE_DONE)
-    {
-        // Whoever waits for this search's counts learns that none come.
-        if (! threadShouldExit())
-            sendChangeMessage();
-        return;
-    }
+        return false;
 
     publish (batch);
 
@@ -173,7 +223,7 @@ void Results::run()
         searchCountsReady = true;
     }
 
-    sendChangeMessage();
+    return true;
 }
 
 bool Results::copySearchCounts (juce::HashMap<int, int>& counts) const

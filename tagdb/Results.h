@@ -1,12 +1,16 @@
 #pragma once
 
+#include "FileTagCache.h"
 #include "SelectedTaggedItems.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class Corvane;
+class SearchConnection;
+class SQLiteConnection;
 class TaggedItem;
 
 // The result list: the files of the current search in the order they were found, their
@@ -117,6 +121,11 @@ private:
     int rowOf (int fileId) const;
     void placeItem (int row, TaggedItem* item) const;
     void clearRows();
+    // Search thread: the kept connection, opened anew for another or a replaced file.
+    bool connect();
+    // Search thread: reads the rows of the statement and hands them to the list; false when
+    // the search failed or was stopped. The links read from the file are collected in readHere.
+    bool list (SQLiteConnection& db, FileTagCache::Additions& readHere);
 
     // The rating of a row as an item holds it: unrated rows (NULL, 0 or the column default
     // below zero) read as 0.
@@ -143,6 +152,13 @@ private:
     juce::HashMap<int, int> searchCounts;
     bool searchCountsReady = false;
     juce::CriticalSection itemLock;
+
+    // Used by the search thread only (one search runs at a time), and kept between searches:
+    // opening the file again for every keystroke costs more than many of the searches.
+    std::unique_ptr<SearchConnection> connection;
+    juce::File connectedFile;
+    juce::uint64 connectedIdentity = 0;
+    FileTagCache tagCache;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Results)
     JUCE_DECLARE_NON_COPYABLE (Results)

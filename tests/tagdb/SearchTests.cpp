@@ -400,6 +400,97 @@ TEST_F (SearchTest, FilteredCountsComeFromTheSearchOfTheSameFilter)
     EXPECT_EQ (grid.getTotalCounts()[4], 2);
 }
 
+// Searches keep the links they read for the next search while the file is unchanged: links
+// changed by another connection (another instance, this one's writer) show in the next search,
+// in the rows and in the counts gathered from them.
+TEST_F (SearchTest, LinksChangedElsewhereShowInTheNextSearch)
+{
+    const auto a = addRow ("a", "0", { 3 });
+    const auto b = addRow ("b", "0", { 3, 4 });
+    search();
+    search();
+    ASSERT_EQ (results().findItem (b)->getTags(), juce::Array<int> ({ 3, 4 }));
+
+    RawDatabase raw (dbFile);
+    raw.exec ("INSERT INTO tags_files (file,tag) VALUES (" + juce::String (a) + ",5)");
+    raw.exec ("DELETE FROM tags_files WHERE file = " + juce::String (b) + " AND tag = 3");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        search();
+        EXPECT_EQ (results().findItem (a)->getTags(), juce::Array<int> ({ 3, 5 }));
+        EXPECT_EQ (results().findItem (b)->getTags(), juce::Array<int> ({ 4 }));
+        juce::HashMap<int, int> counts;
+        ASSERT_TRUE (results().copySearchCounts (counts));
+        EXPECT_EQ (counts[3], 1);
+        EXPECT_EQ (counts[4], 1);
+        EXPECT_EQ (counts[5], 1);
+    }
+
+    library->addTagToFiles ({ b }, 5);
+    ASSERT_TRUE (pumpUntil ([&] { return ! library->hasPendingWrites(); }, 10000));
+    search();
+    EXPECT_EQ (results().findItem (b)->getTags(), juce::Array<int> ({ 4, 5 }));
+}
+
+// Keys typed faster than the searches finish, narrowing and widening the name, with the links
+// changing between words: once typing stops, the list and both tables of counts are those of
+// the plain statements for the last text.
+TEST_F (SearchTest, TypingEndsWithTheRowsAndCountsOfTheLastText)
+{
+    juce::Random random (11);
+    fillRandomly (random, 3000);
+    library->registerFileTypes();
+    auto& grid = library->getGrid();
+    RawDatabase raw (dbFile);
+
+    for (const juce::String last : { "Loop 12", "hit", "", "Loop 1" })
+    {
+        SCOPED_TRACE ("typed towards '" + last + "'");
+        for (const juce::String text : { "L", "Loo", "Loop", "Loop 1", "Loop 12", "Loop 1", "Loo", "", "h", "hi", "hit", "" })
+        {
+            // Each key starts its search; the next key comes before it ends.
+            library->getNameFilter().setName (text);
+            ASSERT_TRUE (drainMessages (1));
+        }
+
+        library->getNameFilter().setName (last);
+        ASSERT_TRUE (pumpUntil ([&] { return results().isSearchComplete() && ! grid.isCountUpdatePending(); }, 20000));
+
+        const auto pattern = library->getNamePattern();
+        const auto filter = library->buildFilter (true);
+        juce::Array<int> pairOrder, rowOrder;
+        const auto expected = filesOfPairs (runStatement (dbFile, buildQuery ({}, filter), pattern), pairOrder);
+        for (int row = 0; row < results().getNumRows(); ++row)
+        {
+            auto* item = results().getItem (row);
+            rowOrder.add (item->getId());
+            auto tags = item->getTags();
+            tags.sort();
+            const auto at = expected.find (item->getId());
+            ASSERT_NE (at, expected.end()) << "file " << item->getId();
+            ASSERT_EQ (at->second.tags, tags) << "file " << item->getId();
+        }
+        EXPECT_EQ (pairOrder, rowOrder);
+
+        std::map<int, int> filtered, totals;
+        for (juce::HashMap<int, int>::Iterator i (grid.getFilteredCounts()); i.next();)
+            filtered[i.getKey()] = i.getValue();
+        for (juce::HashMap<int, int>::Iterator i (grid.getTotalCounts()); i.next();)
+            totals[i.getKey()] = i.getValue();
+        EXPECT_EQ (filtered, countsOf (runStatement (dbFile, buildCountQuery ({}, filter), pattern)));
+        EXPECT_EQ (totals, countsOf (runStatement (dbFile, buildCountQuery ({}, library->buildFilter (false)), pattern)));
+        for (auto& [tag, count] : filtered)
+            EXPECT_LE (count, totals[tag]) << "tag " << tag;
+
+        // Another instance tags a few files before the next word; this one learns of it as
+        // its change watcher tells it.
+        raw.exec ("INSERT OR IGNORE INTO tags_files (file,tag) SELECT id, 9 FROM data WHERE id % 7 = 0");
+        raw.exec ("DELETE FROM tags_files WHERE tag = 1 AND file % 5 = 0");
+        library->checkForOutsideChanges();
+    }
+}
+
 // A restart while a long search runs stops it: the list then holds only the new search's rows.
 TEST_F (SearchTest, RestartStopsARunningSearch)
 {
