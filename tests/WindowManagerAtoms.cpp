@@ -7,8 +7,9 @@
 namespace
 {
 // A bare X server without a window manager lacks the window manager's atoms, which JUCE's
-// windows only look up: a host's first window would name atom 0 and the X library would end
-// the process. The test host's connection makes them and reads its table of atoms again.
+// windows only look up: a test's first window (or a hosted plug-in's) would name atom 0 and the
+// X library would end the process. The test process's connection makes them and reads its
+// table of atoms again.
 struct WindowManagerAtoms : public ::testing::Environment
 {
     void SetUp() override
