@@ -96,6 +96,12 @@ public:
         }
     }
 
+    int countOn (const juce::String& path)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        return (int) std::count_if (entries.begin(), entries.end(), [&] (const Entry& e) { return e.path == path; });
+    }
+
 private:
     // SQLite checkpoints and deletes the log files when the last connection closes, but not
     // when the file was deleted or replaced under it: they stay, and the next file under the
@@ -292,4 +298,9 @@ juce::int64 SQLiteConnection::getLastInsertRowId() const
 juce::String SQLiteConnection::getErrorMessage() const
 {
     return handle != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (handle)) : juce::String();
+}
+
+int SQLiteConnection::numOpenOn (const juce::File& file)
+{
+    return OpenConnections::get().countOn (file.getFullPathName());
 }

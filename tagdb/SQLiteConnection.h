@@ -67,6 +67,9 @@ public:
     // True when the folder can take new files, so that write-ahead logging can work in it.
     static bool canWriteFolderOf (const juce::File& file);
 
+    // How many connections of this process are open on the path, closing ones included.
+    static int numOpenOn (const juce::File& file);
+
 private:
     bool openWith (const juce::String& name, int flags);
 

@@ -238,6 +238,10 @@ TEST_F (LibraryTest, ReadOnlyFileLosesNothingAndTheLibraryStaysUsable)
 {
     library->addFiles ({ writeWav (temp / "stored.wav").getFullPathName() }, { 1 });
     library.reset();
+    // A write still queued keeps its connection open a moment after the library went, and while
+    // one is open SQLite may hand a new connection a descriptor that an earlier one opened for
+    // writing before the file was made read-only: none may be left.
+    ASSERT_TRUE (pumpUntil ([&] { return SQLiteConnection::numOpenOn (dbFile) == 0; }, 10000));
 
     // Even root cannot write an immutable file; without chattr there is no way to make one.
     const auto chattr = [this] (const char* flag)
