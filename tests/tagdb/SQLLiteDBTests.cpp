@@ -146,3 +146,50 @@ TEST_F (DatabaseTest, AsynchronousBatchRunsOnTheWorker)
     client.query ("INSERT INTO t (name) VALUES ('later')", false);
     EXPECT_TRUE (pumpUntil ([this] { return RawDatabase (file).count ("SELECT count(*) FROM t") == 1; }));
 }
+
+// A connection to a file that was replaced under its path closes without touching the log
+// files under that path, which are the new file's by then: a write the new file holds only in
+// its log stays visible to every later connection.
+TEST (SQLiteConnectionTest, ClosingOnAReplacedFileLeavesTheNewFilesLogAlone)
+{
+    TempFolder temp;
+    const auto file = temp / "lib.db", other = temp / "other.db";
+    const auto make = [] (const juce::File& f, const char* value)
+    {
+        SQLiteConnection c;
+        EXPECT_TRUE (c.open (f, 1000));
+        EXPECT_EQ (c.exec ("PRAGMA journal_mode=WAL; CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('" + juce::String (value) + "')"), SQLITE_OK);
+    };
+    const auto values = [] (SQLiteConnection& c)
+    {
+        juce::StringArray found;
+        sqlite3_exec (c.get(), "SELECT v FROM t ORDER BY rowid", [] (void* out, int, char** row, char**)
+                      {
+                          static_cast<juce::StringArray*> (out)->add (row[0]);
+                          return 0;
+                      }, &found, nullptr);
+        return found;
+    };
+
+    make (file, "old");
+    make (other, "new");
+
+    auto old = std::make_unique<SQLiteConnection>();
+    ASSERT_TRUE (old->open (file, 1000));
+    ASSERT_EQ (old->exec ("INSERT INTO t VALUES ('old write')"), SQLITE_OK);
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (other.copyFileTo (file));
+
+    SQLiteConnection current;
+    ASSERT_TRUE (current.open (file, 1000));
+    ASSERT_EQ (current.exec ("INSERT INTO t VALUES ('in the log')"), SQLITE_OK);
+
+    old.reset();
+
+    SQLiteConnection later;
+    ASSERT_TRUE (later.open (file, 1000));
+    EXPECT_EQ (values (later), juce::StringArray ({ "new", "in the log" }));
+    EXPECT_EQ (later.exec ("INSERT INTO t VALUES ('later')"), SQLITE_OK);
+    EXPECT_EQ (values (current), juce::StringArray ({ "new", "in the log", "later" }));
+}
