@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "framework/look/Palette.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -97,6 +99,35 @@ bool drainMessages (int rounds, int timeoutMs)
 
     return true;
 }
+juce::Image drawn (juce::Component& component, float scale)
+{
+    juce::Image picture (juce::Image::RGB, juce::roundToInt ((float) component.getWidth() * scale),
+                         juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (picture);
+    g.fillAll (Palette::panelGrey);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+    return picture;
+}
+
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return 255;
+
+    int largest = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()));
+        }
+
+    return largest;
+}
+
 WindowMouse::~WindowMouse()
 {
     juce::ModifierKeys::currentModifiers = {};

@@ -35,6 +35,11 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
 // round did not come through within the time.
 bool drainMessages (int rounds = 3, int timeoutMs = 10000);
 
+// The component as a window shows it at the given scale, over the panel's grey.
+juce::Image drawn (juce::Component& component, float scale = 1.0f);
+// The largest difference of any channel of any pixel; images of different sizes differ by 255.
+int largestDifference (const juce::Image& a, const juce::Image& b);
+
 // Sends mouse events through a window's peer as the windowing system would. Every mouse of the
 // process keeps one clock, so that events never go back in time.
 struct WindowMouse

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+using corvane::test::drawn;
+using corvane::test::largestDifference;
+
 namespace
 {
 int countPixelsNear (const juce::Image& image, juce::Colour colour)
@@ -26,37 +29,6 @@ int countPixelsNear (const juce::Image& image, juce::Colour colour)
         }
 
     return count;
-}
-
-// The component as a window shows it at the given scale, over the panel grey.
-juce::Image drawn (juce::Component& component, float scale = 1.0f)
-{
-    juce::Image picture (juce::Image::RGB, juce::roundToInt ((float) component.getWidth() * scale),
-                         juce::roundToInt ((float) component.getHeight() * scale), true);
-    juce::Graphics g (picture);
-    g.fillAll (Palette::panelGrey);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    component.paintEntireComponent (g, false);
-    return picture;
-}
-
-// The largest difference of any channel of any pixel; images of different sizes differ by 255.
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return 255;
-
-    int largest = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()));
-        }
-
-    return largest;
 }
 
 // An editor-like window that offers its own lock and history, as the frame's editor does.
