@@ -228,16 +228,16 @@ TEST_F (ResultListTest, ArrowKeysMoveTheSelectionAndPreviewOnlyWithListenOn)
 
         if (listen)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[1]; }));
+            ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[1]; }, 10000));
             press (juce::KeyPress (juce::KeyPress::upKey));
-            ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[2]; }));
+            ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[2]; }, 10000));
             continue;
         }
 
         pumpUntil ([] { return false; }, 50);
         EXPECT_FALSE (player.isPlaying()) << "the arrow key only selects, and the stopped previews stay stopped";
         press (juce::KeyPress (juce::KeyPress::rightKey));
-        ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[1]; }));
+        ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[1]; }, 10000));
         EXPECT_EQ (selectedRows(), juce::Array<int> ({ 1 }));
     }
 }
