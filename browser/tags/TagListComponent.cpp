@@ -9,8 +9,6 @@
 #include "tagdb/Tag.h"
 #include "tagdb/TaggedItem.h"
 
-#include <cmath>
-
 namespace
 {
 // The tag of the last drag a cell started. The shared description holds its objects by plain
@@ -134,7 +132,7 @@ void TagListComponent::paint (juce::Graphics& g)
 
     // The drop highlight lies between the fill and the bevel, and an image drawn at a fractional
     // scale would not meet the pixel grid: both are drawn directly.
-    if (isInterested() || scale != std::floor (scale) || getWidth() <= 0 || getHeight() <= 0)
+    if (isInterested() || ! CachedDrawing::canDraw (scale, getWidth(), getHeight()))
     {
         if (dimmed)
             g.beginTransparencyLayer (opacity);
@@ -147,13 +145,7 @@ void TagListComponent::paint (juce::Graphics& g)
         return;
     }
 
-    const auto image = findBackgroundImage (scale, checked);
-    g.setOpacity (opacity);
-
-    if (scale == 1.0f)
-        g.drawImageAt (image, 0, 0);
-    else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    CachedDrawing::drawAt (g, findBackgroundImage (scale, checked), scale, opacity);
 }
 
 void TagListComponent::drawBackground (juce::Graphics& g, bool checked) const
@@ -172,35 +164,8 @@ void TagListComponent::drawBackground (juce::Graphics& g, bool checked) const
 
 juce::Image TagListComponent::findBackgroundImage (float scale, bool checked)
 {
-    // Set apart from the keys other users of the image cache make from file names and data.
-    auto hash = 0x5461674c69737443ull;
-
-    for (const auto part : { getWidth(), getHeight(), (int) scale, checked ? 1 : 0 })
-        hash = hash * 1000003u + (juce::uint64) (juce::uint32) part;
-
-    const auto key = (juce::int64) hash;
-
-    if (key == backgroundKey && background.isValid())
-        return background;
-
-    auto image = juce::ImageCache::getFromHashCode (key);
-
-    if (! image.isValid())
-    {
-        // Opaque: drawing it copies pixels instead of blending them.
-        image = juce::Image (juce::Image::RGB, juce::roundToInt ((float) getWidth() * scale),
-                             juce::roundToInt ((float) getHeight() * scale), true);
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            drawBackground (g, checked);
-        }
-        juce::ImageCache::addImageToCache (image, key);
-    }
-
-    background = image;
-    backgroundKey = key;
-    return image;
+    return backgroundDrawing.find (0, getWidth(), getHeight(), scale, checked ? 1 : 0,
+                                   [&] (juce::Graphics& g) { drawBackground (g, checked); });
 }
 
 void TagListComponent::resized()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/dnd/TroveDragAndDropTarget.h"
+#include "framework/look/CachedDrawing.h"
 #include "framework/look/FittedTextLabel.h"
 #include "framework/look/IconButton.h"
 #include "framework/object/NamableObjectLabel.h"
@@ -77,8 +78,8 @@ private:
     juce::WeakReference<Corvane> library;
     bool dimmed = false;
     bool shownChecked = false;
-    juce::Image background;
-    juce::int64 backgroundKey = 0;
+    // Opaque, and set apart from the icons and other drawings of the same size.
+    CachedDrawing backgroundDrawing { 0x5461674c69737443ull, juce::Image::RGB };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TagListComponent)
 };

@@ -3,7 +3,6 @@
 #include "Palette.h"
 #include "SVGIcon.h"
 
-#include <cmath>
 
 IconButton::IconButton (const juce::String& icon, const juce::String& tooltipOrName)
     : juce::ShapeButton (tooltipOrName, Palette::white, Palette::hoverGrey, Palette::black),
@@ -54,42 +53,16 @@ juce::Image IconButton::findIconImage (float scale, bool highlighted, bool down)
 {
     const int state = (highlighted ? 1 : 0) | (down ? 2 : 0) | (getToggleState() ? 4 : 0) | (isEnabled() ? 8 : 0)
                       | (getComponentEffect() != nullptr ? 16 : 0);
-    // Set apart from the keys other users of the image cache make from file names and data.
-    auto hash = (juce::uint64) iconName.hashCode64() ^ 0x49636f6e42757474ull;
 
-    for (const auto part : { getWidth(), getHeight(), (int) scale, state })
-        hash = hash * 1000003u + (juce::uint64) (juce::uint32) part;
-
-    const auto key = (juce::int64) hash;
-
-    if (key == iconImageKey && iconImage.isValid())
-        return iconImage;
-
-    auto image = juce::ImageCache::getFromHashCode (key);
-
-    if (! image.isValid())
-    {
-        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale),
-                             juce::roundToInt ((float) getHeight() * scale), true);
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            juce::ShapeButton::paintButton (g, highlighted, down);
-        }
-        juce::ImageCache::addImageToCache (image, key);
-    }
-
-    iconImage = image;
-    iconImageKey = key;
-    return image;
+    return iconDrawing.find ((juce::uint64) iconName.hashCode64(), getWidth(), getHeight(), scale, state,
+                             [&] (juce::Graphics& g) { juce::ShapeButton::paintButton (g, highlighted, down); });
 }
 
 void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    // At a fractional scale the image would not meet the pixel grid where the shape does.
-    if (scale != std::floor (scale) || getWidth() <= 0 || getHeight() <= 0)
+    if (! CachedDrawing::canDraw (scale, getWidth(), getHeight()))
     {
         if (iconOpacity < 1.0f)
         {
@@ -105,11 +78,5 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         return;
     }
 
-    const auto image = findIconImage (scale, highlighted, down);
-    g.setOpacity (iconOpacity);
-
-    if (scale == 1.0f)
-        g.drawImageAt (image, 0, 0);
-    else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    CachedDrawing::drawAt (g, findIconImage (scale, highlighted, down), scale, iconOpacity);
 }

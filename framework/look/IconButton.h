@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CachedDrawing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A button that shows one icon of the icon sheet, accent blue while switched on. The icon is
@@ -45,8 +47,8 @@ private:
 
     juce::String iconName;
     float iconOpacity = 1.0f;
-    juce::Image iconImage;
-    juce::int64 iconImageKey = 0;
+    // Set apart from the cell backgrounds and other drawings of the same size.
+    CachedDrawing iconDrawing { 0x49636f6e42757474ull, juce::Image::ARGB };
     juce::DropShadowEffect shadow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconButton)
