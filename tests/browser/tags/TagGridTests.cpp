@@ -441,8 +441,9 @@ TEST_F (TagGridTest, ATagReloadedAwayWhileDraggedIsLeftAloneWhereItLands)
 
     // Another instance's write reloads the tags: the dragged one is gone, the cells are new.
     library->reloadTags();
-    const auto* oldTarget = rowAt (0, 3);
-    ASSERT_TRUE (pumpUntil ([&] { return rowAt (0, 3) != oldTarget && rowAt (0, 3) != nullptr; }));
+    // Followed by a safe pointer: a new cell may be made where the old one was freed.
+    juce::Component::SafePointer<TagListComponent> oldTarget (rowAt (0, 3));
+    ASSERT_TRUE (pumpUntil ([&] { return oldTarget == nullptr && rowAt (0, 3) != nullptr; }));
 
     const auto onto = editor.getLocalPoint (rowAt (0, 3), juce::Point<int> (30, 9));
     send (onto, left);
