@@ -132,7 +132,7 @@ void TagListComponent::paint (juce::Graphics& g)
 
     // The drop highlight lies between the fill and the bevel, and an image drawn at a fractional
     // scale would not meet the pixel grid: both are drawn directly.
-    if (isInterested() || ! CachedDrawing::canDraw (scale, getWidth(), getHeight()))
+    if (isInterested() || ! CachedDrawing::canCache (scale, getWidth(), getHeight()))
     {
         if (dimmed)
             g.beginTransparencyLayer (opacity);

@@ -7,7 +7,7 @@ CachedDrawing::CachedDrawing (juce::uint64 drawingKind, juce::Image::PixelFormat
 {
 }
 
-bool CachedDrawing::canDraw (float scale, int width, int height) noexcept
+bool CachedDrawing::canCache (float scale, int width, int height) noexcept
 {
     return scale == std::floor (scale) && scale > 0.0f && width > 0 && height > 0;
 }

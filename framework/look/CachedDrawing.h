@@ -16,7 +16,7 @@ public:
 
     // Only an integral scale meets the pixel grid where direct drawing would; at any other, or
     // with nothing to draw, the owner draws directly.
-    static bool canDraw (float scale, int width, int height) noexcept;
+    static bool canCache (float scale, int width, int height) noexcept;
 
     // The image of the subject (a hash of what is drawn, 0 where the kind says it all) in the
     // state, width x height logical pixels at the scale. draw (juce::Graphics&) paints it in

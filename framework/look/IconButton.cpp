@@ -62,7 +62,7 @@ void IconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (! CachedDrawing::canDraw (scale, getWidth(), getHeight()))
+    if (! CachedDrawing::canCache (scale, getWidth(), getHeight()))
     {
         if (iconOpacity < 1.0f)
         {
