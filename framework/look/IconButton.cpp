@@ -3,7 +3,6 @@
 #include "Palette.h"
 #include "SVGIcon.h"
 
-
 IconButton::IconButton (const juce::String& icon, const juce::String& tooltipOrName)
     : juce::ShapeButton (tooltipOrName, Palette::white, Palette::hoverGrey, Palette::black),
       iconName (icon)
