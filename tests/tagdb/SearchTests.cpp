@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "tagdb/SQLiteConnection.h"
 #include "tagdb/SearchQuery.h"
 #include "tagdb/TaggedItem.h"
 
@@ -114,6 +115,22 @@ protected:
         // Links no file can match, and one without a tag (it reads as tag 0).
         raw.exec ("INSERT INTO tags_files (file,tag) VALUES ('3x', 2), (4.5, 3), (999999, 4), (NULL, 5), (7, NULL)");
         raw.exec ("COMMIT");
+    }
+
+    // Makes another library file holding one file, '/o/1', to copy over the library's. A copy
+    // takes the file without its log, so the row must be in the file itself: a library's queued
+    // writes keep its connection (and with it the log) open a moment after the library is gone,
+    // and only the last connection to close merges the log into the file.
+    bool makeReplacement (const juce::File& file)
+    {
+        makeLibrary (file).reset();
+        if (! pumpUntil ([&] { return SQLiteConnection::numOpenOn (file) == 0; }, 10000))
+            return false;
+
+        if (! RawDatabase (file).exec ("INSERT INTO data (name,path,type,quality) VALUES ('new','/o/1','WAV',0)"))
+            return false;
+
+        return ! file.getSiblingFile (file.getFileName() + "-wal").exists();
     }
 
     int nextPath = 0;
@@ -557,10 +574,8 @@ TEST_F (SearchTest, DeletedOrReplacedFileUnderARunningSearch)
     EXPECT_EQ (results().getNumRows(), 0);
 
     // Another library file put in its place is searched from then on.
-    auto other = makeLibrary (temp / "other.db");
-    other.reset();
-    RawDatabase (temp / "other.db").exec ("INSERT INTO data (name,path,type,quality) VALUES ('new','/o/1','WAV',0)");
-    (temp / "other.db").copyFileTo (dbFile);
+    ASSERT_TRUE (makeReplacement (temp / "other.db"));
+    ASSERT_TRUE ((temp / "other.db").copyFileTo (dbFile));
     search();
     ASSERT_EQ (results().getNumRows(), 1);
     EXPECT_EQ (results().getItem (0)->getFile().getFullPathName(), "/o/1");
@@ -578,11 +593,9 @@ TEST_F (SearchTest, AFileReplacedUnderTwoInstancesIsReadAsItIsByBoth)
     search();
     auto second = makeLibrary (dbFile);
 
-    auto other = makeLibrary (temp / "other.db");
-    other.reset();
-    RawDatabase (temp / "other.db").exec ("INSERT INTO data (name,path,type,quality) VALUES ('new','/o/1','WAV',0)");
-    dbFile.deleteFile();
-    (temp / "other.db").copyFileTo (dbFile);
+    ASSERT_TRUE (makeReplacement (temp / "other.db"));
+    ASSERT_TRUE (dbFile.deleteFile());
+    ASSERT_TRUE ((temp / "other.db").copyFileTo (dbFile));
 
     // The first instance has not looked yet; its write connection is the old file's.
     second->getResults().restartSearch();
