@@ -189,6 +189,31 @@ bool SQLiteConnection::canWriteFolderOf (const juce::File& file)
 
 bool SQLiteConnection::open (const juce::File& file, int busyTimeoutMs, Use use, Missing missing)
 {
+    // A file replaced under the path while it opened is opened again, as the file there now.
+    for (int attempt = 0; attempt < maxOpenAttempts; ++attempt)
+    {
+        replacedWhileOpening = false;
+
+        if (openOnce (file, use, missing))
+        {
+            sqlite3_busy_timeout (handle, busyTimeoutMs);
+
+            // Such connections read whole tables (searches, counts): mapping the file spares
+            // copying every page out of the system's cache.
+            if (use == Use::byOneThread)
+                exec ("PRAGMA mmap_size = 268435456");
+            return true;
+        }
+
+        if (! replacedWhileOpening)
+            return false;
+    }
+
+    return false;
+}
+
+bool SQLiteConnection::openOnce (const juce::File& file, Use use, Missing missing)
+{
     close();
     inReadOnlyFolder = false;
     failedStep = 0;
@@ -215,7 +240,7 @@ bool SQLiteConnection::open (const juce::File& file, int busyTimeoutMs, Use use,
         const auto uri = uriOf (file);
 
         if (! (openWith (uri + "?mode=ro", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | threading) && canRead (handle))
-            && ! openWith (uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | threading))
+            && (replacedWhileOpening || ! openWith (uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | threading)))
             return false;
     }
     else
@@ -228,12 +253,6 @@ bool SQLiteConnection::open (const juce::File& file, int busyTimeoutMs, Use use,
             return false;
     }
 
-    sqlite3_busy_timeout (handle, busyTimeoutMs);
-
-    // Such connections read whole tables (searches, counts): mapping the file spares copying
-    // every page out of the system's cache.
-    if (use == Use::byOneThread)
-        exec ("PRAGMA mmap_size = 268435456");
     return true;
 }
 
@@ -248,9 +267,21 @@ bool SQLiteConnection::openWith (const juce::String& name, int flags)
         return false;
     }
 
-    handle = opened;
     // Taken again: a file made by this open has only now an identity.
     openedIdentity = identityOf (juce::File (openedPath));
+
+    // Asked after the identity was taken, so that the identity is the opened file's: a
+    // connection to a file replaced under the path during the open would be counted as the new
+    // file's, neither retired nor in the way of its own log files being left to the new file.
+    int moved = 0;
+    if (sqlite3_file_control (opened, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0)
+    {
+        sqlite3_close (opened);
+        replacedWhileOpening = true;
+        return false;
+    }
+
+    handle = opened;
     OpenConnections::get().add (this, handle, openedPath, openedIdentity);
     return true;
 }

@@ -71,10 +71,14 @@ public:
     static int numOpenOn (const juce::File& file);
 
 private:
+    static constexpr int maxOpenAttempts = 3;
+
+    bool openOnce (const juce::File& file, Use use, Missing missing);
     bool openWith (const juce::String& name, int flags);
 
     sqlite3* handle = nullptr;
     bool inReadOnlyFolder = false;
+    bool replacedWhileOpening = false;
     std::atomic<int> failedStep { 0 };
     std::atomic<bool> retired { false };
     juce::String openedPath;

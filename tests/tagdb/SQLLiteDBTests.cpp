@@ -147,6 +147,75 @@ TEST_F (DatabaseTest, AsynchronousBatchRunsOnTheWorker)
     EXPECT_TRUE (pumpUntil ([this] { return RawDatabase (file).count ("SELECT count(*) FROM t") == 1; }));
 }
 
+namespace
+{
+// A file in write-ahead logging with one table t holding the value.
+void makeTable (const juce::File& file, const char* value)
+{
+    SQLiteConnection c;
+    EXPECT_TRUE (c.open (file, 1000));
+    EXPECT_EQ (c.exec ("PRAGMA journal_mode=WAL; CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('" + juce::String (value) + "')"), SQLITE_OK);
+}
+
+// The values of t in order, joined with "|".
+std::string valuesOf (SQLiteConnection& c)
+{
+    juce::StringArray found;
+    sqlite3_exec (c.get(), "SELECT v FROM t ORDER BY rowid", [] (void* out, int, char** row, char**)
+                  {
+                      static_cast<juce::StringArray*> (out)->add (row[0]);
+                      return 0;
+                  }, &found, nullptr);
+    return found.joinIntoString ("|").toStdString();
+}
+
+// The system's file layer as SQLite sees it, except that another file is put under the path
+// right after the next database file was opened: a replacement landing inside an open.
+class ReplacingVfs
+{
+public:
+    explicit ReplacingVfs (const juce::File& replacement)
+        : base (sqlite3_vfs_find (nullptr)), vfs (*base), replaceWith (replacement)
+    {
+        vfs.zName = "corvane-test-replacing";
+        vfs.xOpen = openAndReplace;
+        vfs.pNext = nullptr;
+        replacing = this;
+        sqlite3_vfs_register (&vfs, 1);
+    }
+
+    ~ReplacingVfs()
+    {
+        sqlite3_vfs_unregister (&vfs);
+        sqlite3_vfs_register (base, 1);
+        replacing = nullptr;
+    }
+
+    bool hasReplaced() const { return replaceWith == juce::File(); }
+
+private:
+    static int openAndReplace (sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        auto& self = *replacing;
+        const auto result = self.base->xOpen (self.base, name, file, flags, outFlags);
+
+        if (result == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB) != 0 && self.replaceWith != juce::File())
+        {
+            const juce::File target (juce::String::fromUTF8 (name));
+            EXPECT_TRUE (target.deleteFile() && self.replaceWith.copyFileTo (target));
+            self.replaceWith = juce::File();
+        }
+
+        return result;
+    }
+
+    static inline ReplacingVfs* replacing = nullptr;
+    sqlite3_vfs* base;
+    sqlite3_vfs vfs;
+    juce::File replaceWith;
+};
+} // namespace
+
 // A connection to a file that was replaced under its path closes without touching the log
 // files under that path, which are the new file's by then: a write the new file holds only in
 // its log stays visible to every later connection.
@@ -154,25 +223,8 @@ TEST (SQLiteConnectionTest, ClosingOnAReplacedFileLeavesTheNewFilesLogAlone)
 {
     TempFolder temp;
     const auto file = temp / "lib.db", other = temp / "other.db";
-    const auto make = [] (const juce::File& f, const char* value)
-    {
-        SQLiteConnection c;
-        EXPECT_TRUE (c.open (f, 1000));
-        EXPECT_EQ (c.exec ("PRAGMA journal_mode=WAL; CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('" + juce::String (value) + "')"), SQLITE_OK);
-    };
-    const auto values = [] (SQLiteConnection& c)
-    {
-        juce::StringArray found;
-        sqlite3_exec (c.get(), "SELECT v FROM t ORDER BY rowid", [] (void* out, int, char** row, char**)
-                      {
-                          static_cast<juce::StringArray*> (out)->add (row[0]);
-                          return 0;
-                      }, &found, nullptr);
-        return found;
-    };
-
-    make (file, "old");
-    make (other, "new");
+    makeTable (file, "old");
+    makeTable (other, "new");
 
     auto old = std::make_unique<SQLiteConnection>();
     ASSERT_TRUE (old->open (file, 1000));
@@ -189,7 +241,35 @@ TEST (SQLiteConnectionTest, ClosingOnAReplacedFileLeavesTheNewFilesLogAlone)
 
     SQLiteConnection later;
     ASSERT_TRUE (later.open (file, 1000));
-    EXPECT_EQ (values (later), juce::StringArray ({ "new", "in the log" }));
+    EXPECT_EQ (valuesOf (later), "new|in the log");
     EXPECT_EQ (later.exec ("INSERT INTO t VALUES ('later')"), SQLITE_OK);
-    EXPECT_EQ (values (current), juce::StringArray ({ "new", "in the log", "later" }));
+    EXPECT_EQ (valuesOf (current), "new|in the log|later");
+}
+
+// The file is replaced under the path while a connection opens it, with the old file's log still
+// under the path (another connection of the old file holds it): the opening connection must end
+// up on the file that is there now, and nothing may read the new file through the old log.
+TEST (SQLiteConnectionTest, AFileReplacedWhileAConnectionOpensIsReadAsItIsNow)
+{
+    TempFolder temp;
+    const auto file = temp / "lib.db", other = temp / "other.db";
+    makeTable (file, "old");
+    makeTable (other, "new");
+
+    SQLiteConnection old;
+    ASSERT_TRUE (old.open (file, 1000));
+    ASSERT_EQ (old.exec ("INSERT INTO t VALUES ('old write')"), SQLITE_OK);
+
+    // Connections keep the layer they opened with: it outlives them.
+    ReplacingVfs replacing (other);
+    SQLiteConnection opening;
+    ASSERT_TRUE (opening.open (file, 1000));
+    ASSERT_TRUE (replacing.hasReplaced());
+
+    SQLiteConnection next;
+    ASSERT_TRUE (next.open (file, 1000));
+    EXPECT_EQ (valuesOf (next), "new");
+    EXPECT_EQ (valuesOf (opening), "new");
+    EXPECT_EQ (opening.exec ("INSERT INTO t VALUES ('written')"), SQLITE_OK);
+    EXPECT_EQ (valuesOf (next), "new|written");
 }
