@@ -5,6 +5,7 @@
 // samples). x_realtime is the audio's duration over the time taken, ratio_to_scan the time over
 // the scan's. The peak file is written after the peaks are complete and is not part of the
 // time; write_ms is its writing alone, per source, and write_share its time over the scan's.
+// set_source_us is the message thread's part of a request: the call that opens the file.
 // BM_OverviewPeakFileLoad is a 5-minute file's peaks read back from its peak file, from the
 // request until they are complete; load_ms_file is the file read alone.
 #include "preview/AudioDataOverviewImage.h"
@@ -150,7 +151,7 @@ void BM_OverviewPeaks (benchmark::State& state)
         audioSeconds += (double) reader->lengthInSamples / rate;
     }
 
-    double peaksTotal = 0.0, scanTotal = 0.0, writeTotal = 0.0;
+    double peaksTotal = 0.0, scanTotal = 0.0, writeTotal = 0.0, setSourceTotal = 0.0;
     for (auto _ : state)
     {
         removePeakFiles (files);
@@ -167,6 +168,7 @@ void BM_OverviewPeaks (benchmark::State& state)
         {
             const auto t0 = std::chrono::steady_clock::now();
             overview.setSource (f);
+            setSourceTotal += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
             completion.wait();
             peaksTime += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
             // The peak file is written after the peaks are complete; not part of the time.
@@ -183,6 +185,7 @@ void BM_OverviewPeaks (benchmark::State& state)
     state.counters["scan_ms"] = 1000.0 * scanTotal / (double) state.iterations();
     state.counters["write_ms"] = 1000.0 * writeTotal / (double) state.iterations() / (double) files.size();
     state.counters["write_share"] = writeTotal / scanTotal;
+    state.counters["set_source_us"] = 1.0e6 * setSourceTotal / (double) state.iterations() / (double) files.size();
     removePeakFiles (files);
 }
 

@@ -10,7 +10,11 @@ namespace
 {
 juce::AudioFormatReader* readWithSharedFormats (const juce::File& file)
 {
-    return file.existsAsFile() ? AudioFormatManagerEx::getInstance().createReaderFor (file) : nullptr;
+    // Through a buffer: readers parse a header in pieces of a few bytes and read audio in
+    // pieces of a few kilobytes, and unbuffered each piece is a call into the system; for a
+    // short sound those calls cost as much as the reading itself. 16 KB holds a header and half
+    // a read of the thread; a larger buffer costs the message thread more when it opens a file.
+    return AudioFormatManagerEx::getInstance().createBufferedReaderFor (file, 16384);
 }
 } // namespace
 
@@ -88,7 +92,7 @@ void AudioDataOverviewImage::setSource (const juce::File& file)
     source = origin;
     current = nullptr;
 
-    std::unique_ptr<juce::AudioFormatReader> reader (readerFactory (file));
+    std::unique_ptr<juce::AudioFormatReader> reader (source.exists() ? readerFactory (file) : nullptr);
 
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
     {

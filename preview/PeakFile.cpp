@@ -66,7 +66,11 @@ juce::File PeakFile::besideSource (const juce::File& source)
 
 juce::File PeakFile::cacheFolder()
 {
-    return DataFolders::userApplicationData().getChildFile ("Qwel").getChildFile ("Corvane").getChildFile ("peaks");
+    // Found once: finding the user's data folder reads the desktop's folder settings from disk,
+    // and every request for peaks asks for it.
+    static const auto folder =
+        DataFolders::userApplicationData().getChildFile ("Qwel").getChildFile ("Corvane").getChildFile ("peaks");
+    return folder;
 }
 
 juce::File PeakFile::inCache (const juce::File& source)
@@ -196,9 +200,9 @@ bool PeakFile::load (const juce::File& source, juce::AudioBuffer<float>& peaks)
 
 juce::File PeakFile::store (const Origin& origin, const juce::AudioBuffer<float>& peaks, double sampleRate)
 {
-    for (const auto& target : { besideSource (origin.source), inCache (origin) })
-        if (write (target, peaks, sampleRate, origin))
-            return target;
-
+    if (const auto beside = besideSource (origin.source); write (beside, peaks, sampleRate, origin))
+        return beside;
+    if (const auto cached = inCache (origin); write (cached, peaks, sampleRate, origin))
+        return cached;
     return {};
 }

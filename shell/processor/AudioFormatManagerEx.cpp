@@ -43,3 +43,14 @@ bool AudioFormatManagerEx::canHandleFile (const juce::File& file) const
 
     return false;
 }
+
+juce::AudioFormatReader* AudioFormatManagerEx::createBufferedReaderFor (const juce::File& file, int bufferSize)
+{
+    for (auto* format : *this)
+        if (format->canHandleFile (file))
+            if (auto stream = file.createInputStream())
+                if (auto* reader = format->createReaderFor (new juce::BufferedInputStream (stream.release(), bufferSize, true), true))
+                    return reader;
+
+    return nullptr;
+}

@@ -19,6 +19,11 @@ public:
     // True when a registered format claims the file by its extension.
     bool canHandleFile (const juce::File& file) const;
 
+    // A reader for the file, or nullptr; the caller owns it. Its file is read through a buffer
+    // of the given size: readers parse headers and decode in small pieces, each of which would
+    // otherwise be a call into the system.
+    juce::AudioFormatReader* createBufferedReaderFor (const juce::File& file, int bufferSize);
+
 private:
     AudioFormatManagerEx() = default;
 };
