@@ -28,7 +28,7 @@ struct AudioDataOverviewImage::Peaks
     {
         float* pointers[maxChannels] = {};
         for (int c = 0; c < channels; ++c)
-            pointers[c] = values[c].data();
+            pointers[c] = values[c].get();
         return juce::AudioBuffer<float> (pointers, channels, numValues);
     }
 
@@ -40,8 +40,9 @@ struct AudioDataOverviewImage::Peaks
     int channels = 0;
     int numValues = 0;
     // Plain arrays, sized before the thread sees them: nothing but the values themselves is
-    // ever written while both threads can see the data.
-    std::vector<float> values[maxChannels];
+    // ever written while both threads can see the data. Left uninitialised: only values below
+    // the published count are read, and clearing an hour's peaks would hold the message thread.
+    std::unique_ptr<float[]> values[maxChannels];
     std::atomic<int> count { 0 };
     std::atomic<juce::int64> processed { 0 };
     std::atomic<bool> abandoned { false };
@@ -112,7 +113,7 @@ void AudioDataOverviewImage::setSource (const juce::File& file)
     const auto blocks = (job->length + samplesPerBlock - 1) / samplesPerBlock;
     job->numValues = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max() / 2, blocks) * 2;
     for (int c = 0; c < job->channels; ++c)
-        job->values[c].assign ((size_t) job->numValues, 0.0f);
+        job->values[c].reset (new float[(size_t) job->numValues]);
     job->reader = std::move (reader);
     current = job;
 
@@ -306,7 +307,7 @@ void AudioDataOverviewImage::drawChannel (juce::Graphics& g, int x, int y, int w
         float currentMin, currentMax;
         float column = (float) x;
         const auto toUnit = [] (float v) { return v < -1.0f ? 1.0f : (v > 1.0f ? 0.0f : (1.0f - v) * 0.5f); };
-        const auto* data = current->values[channel].data();
+        const auto* data = current->values[channel].get();
 
         while (position < stop)
         {
