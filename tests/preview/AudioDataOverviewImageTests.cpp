@@ -94,6 +94,35 @@ TEST_F (OverviewImageTest, ComputesBlockPeaksStoresThemAndReadsThemBackAfterARes
     EXPECT_EQ (pixelsLike (*overview, 1, percentBlue), 0);
 }
 
+// Files are read through a buffer that readers seek in and refill. Every lossless format and
+// sample type gives the peaks of the same audio written as 16-bit WAV.
+TEST_F (OverviewImageTest, EveryLosslessFormatGivesThePeaksOfItsAudio)
+{
+    constexpr int frames = 50000; // several refills of the buffer, and a short last block
+    const auto wave = [] (int c, int frame)
+    { return (c == 0 ? 0.8f : -0.5f) * (float) std::sin (frame * 0.013) * (float) ((frame / 700) % 5) / 4.0f; };
+
+    ASSERT_TRUE (peaksOf (writeAudioFile (temp / "reference.wav", 44100.0, 2, 16, frames, wave), *overview));
+    const int length = overview->getPeakLength();
+    ASSERT_EQ (length, 2 * 196);
+    std::vector<float> expected;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            expected.push_back (overview->getPeak (c, i));
+
+    for (const auto& [name, bits] : { std::pair { "a.aiff", 16 }, { "a.flac", 16 }, { "b.wav", 24 }, { "c.wav", 32 } })
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (peaksOf (writeAudioFile (temp / name, 44100.0, 2, bits, frames, wave), *overview));
+        ASSERT_EQ (overview->getPeakLength(), length);
+        int differing = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                differing += std::abs (overview->getPeak (c, i) - expected[(size_t) (c * length + i)]) > quantum ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 // A peak file is trusted only when it is whole, of the right size, and not older than the audio.
 TEST_F (OverviewImageTest, PeakFilesThatDoNotFitOrAreStaleAreComputedAgain)
 {
