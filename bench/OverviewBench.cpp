@@ -5,7 +5,8 @@
 // samples). x_realtime is the audio's duration over the time taken, ratio_to_scan the time over
 // the scan's. The peak file is written after the peaks are complete and is not part of the
 // time; write_ms is its writing alone, per source, and write_share its time over the scan's.
-// set_source_us is the message thread's part of a request: the call that opens the file.
+// set_source_us is the message thread's part of a request: the call that opens the file, and
+// for a short sound computes its peaks.
 // BM_OverviewPeakFileLoad is a 5-minute file's peaks read back from its peak file, from the
 // request until they are complete; load_ms_file is the file read alone.
 #include "preview/AudioDataOverviewImage.h"
@@ -110,22 +111,33 @@ void waitFor (const std::function<bool()>& condition)
         std::this_thread::yield();
 }
 
-// Sleeps in the message loop until the overview announces complete peaks.
+// Sleeps in the message loop until the overview announces complete peaks, and answers when a
+// listener heard it.
 struct Completion : public juce::ChangeListener
 {
     explicit Completion (AudioDataOverviewImage& o) : overview (o) { overview.addChangeListener (this); }
     ~Completion() override { overview.removeChangeListener (this); }
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { complete = overview.isComplete(); }
 
-    void wait()
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        if (! complete && overview.isComplete())
+        {
+            complete = true;
+            heardAt = std::chrono::steady_clock::now();
+        }
+    }
+
+    std::chrono::steady_clock::time_point wait()
     {
         while (! complete)
             juce::dispatchNextMessageOnSystemQueue (false);
         complete = false;
+        return heardAt;
     }
 
     AudioDataOverviewImage& overview;
     bool complete = false;
+    std::chrono::steady_clock::time_point heardAt;
 };
 
 double writeTime (const juce::Array<juce::File>& files)
@@ -169,10 +181,11 @@ void BM_OverviewPeaks (benchmark::State& state)
             const auto t0 = std::chrono::steady_clock::now();
             overview.setSource (f);
             setSourceTotal += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-            completion.wait();
-            peaksTime += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-            // The peak file is written after the peaks are complete; not part of the time.
-            waitFor ([&] { return PeakFile::besideSource (f).existsAsFile(); });
+            peaksTime += std::chrono::duration<double> (completion.wait() - t0).count();
+            // The peak file is written after the peaks are complete; not part of the time. The
+            // thread that writes it may be woken from the message loop.
+            while (! PeakFile::besideSource (f).existsAsFile())
+                juce::dispatchNextMessageOnSystemQueue (true);
         }
 
         state.SetIterationTime (peaksTime);
@@ -206,8 +219,7 @@ void BM_OverviewPeakFileLoad (benchmark::State& state)
         Completion completion (overview);
         const auto t0 = std::chrono::steady_clock::now();
         overview.setSource (file);
-        completion.wait();
-        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
+        state.SetIterationTime (std::chrono::duration<double> (completion.wait() - t0).count());
         if (! overview.wasLoadedFromFile())
             state.SkipWithError ("the peak file was not used");
 

@@ -4,6 +4,8 @@
 #include "framework/look/Palette.h"
 #include "shell/processor/AudioFormatManagerEx.h"
 
+#include <utility>
+
 std::atomic<int> AudioDataOverviewImage::numComputed { 0 };
 
 namespace
@@ -63,22 +65,35 @@ AudioDataOverviewImage::~AudioDataOverviewImage()
     cancelPendingUpdate();
     if (current != nullptr)
         current->abandoned = true;
+
+    // Peaks computed on the message thread that the thread has not taken yet are stored here;
+    // any other work is dropped.
+    PeaksPtr unstored;
     {
         const juce::ScopedLock sl (pendingLock);
-        if (pending != nullptr)
+        if (pending != nullptr && pending->count.load() >= pending->numValues)
+            unstored = std::move (pending);
+        else if (pending != nullptr)
             pending->abandoned = true;
+        pending = nullptr;
     }
 
     // The thread ends within one block of reading; it must be gone before its object.
     signalThreadShouldExit();
     notify();
     stopThread (-1);
+
+    if (unstored != nullptr)
+        store (*unstored);
 }
 
 void AudioDataOverviewImage::handleAsyncUpdate()
 {
     // Already on the message thread: listeners hear it now, not after another trip through the queue.
     sendSynchronousChangeMessage();
+
+    if (std::exchange (storeWaiting, false))
+        wakeThread();
 }
 
 void AudioDataOverviewImage::setSource (const juce::File& file)
@@ -101,6 +116,7 @@ void AudioDataOverviewImage::setSource (const juce::File& file)
         if (pending != nullptr)
             pending->abandoned = true;
         pending = nullptr;
+        storeWaiting = false;
         sendChangeMessage();
         return;
     }
@@ -117,17 +133,49 @@ void AudioDataOverviewImage::setSource (const juce::File& file)
     job->reader = std::move (reader);
     current = job;
 
+    // A short sound is done here: its audio came in with the header just read, and the work is
+    // shorter than waking a sleeping thread and hearing back from it. The thread only writes
+    // its peak file.
+    const bool immediate = isShortSound (*job);
+    if (immediate)
+    {
+        auto view = job->view();
+        if (! load (*job, view))
+            compute (*job, immediateBuffer);
+        job->reader.reset();
+    }
+
+    const bool threadHasWork = ! immediate || ! job->loaded.load();
     {
         const juce::ScopedLock sl (pendingLock);
         if (pending != nullptr)
             pending->abandoned = true;
-        pending = std::move (job);
+        pending = threadHasWork ? std::move (job) : nullptr;
+        // Listeners hear of peaks finished here before the thread is woken to store them: waking
+        // a thread on an idle processor can hold the waker longer than the peaks took.
+        storeWaiting = immediate && threadHasWork;
     }
 
+    if (immediate)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
+    wakeThread();
+    sendChangeMessage();
+}
+
+void AudioDataOverviewImage::wakeThread()
+{
     if (! isThreadRunning())
         startThread();
     notify();
-    sendChangeMessage();
+}
+
+bool AudioDataOverviewImage::isShortSound (const Peaks& job)
+{
+    return job.origin.size <= maxImmediateBytes && job.length * (juce::int64) job.reader->numChannels <= maxImmediateSamples;
 }
 
 void AudioDataOverviewImage::setReaderFactory (ReaderFactory factory)
@@ -208,40 +256,56 @@ void AudioDataOverviewImage::run()
     }
 }
 
+bool AudioDataOverviewImage::load (Peaks& job, juce::AudioBuffer<float>& view)
+{
+    if (! PeakFile::load (job.origin, view))
+        return false;
+
+    job.loaded.store (true, std::memory_order_release);
+    job.processed.store (job.length, std::memory_order_release);
+    job.count.store (job.numValues, std::memory_order_release);
+    return true;
+}
+
 void AudioDataOverviewImage::process (Peaks& job)
 {
     auto view = job.view();
 
-    if (PeakFile::load (job.origin, view))
+    // Peaks computed on the message thread come only to be stored.
+    if (job.count.load (std::memory_order_acquire) < job.numValues)
     {
-        job.loaded.store (true, std::memory_order_release);
-        job.processed.store (job.length, std::memory_order_release);
-        job.count.store (job.numValues, std::memory_order_release);
+        if (load (job, view))
+        {
+            triggerAsyncUpdate();
+            return;
+        }
+
+        if (! compute (job, readBuffer))
+            return;
+
         triggerAsyncUpdate();
-        return;
+        // The message thread shows the finished peaks first; the peak file can wait for it. On a
+        // busy machine the write would otherwise hold the processor the message thread needs.
+        juce::Thread::yield();
     }
 
-    if (! compute (job))
-        return;
-
-    triggerAsyncUpdate();
-    // The message thread shows the finished peaks first; the peak file can wait for it. On a
-    // busy machine the write would otherwise hold the processor the message thread needs.
-    juce::Thread::yield();
-
-    // Peaks of a file that changed while it was read describe neither version: not kept.
-    if (PeakFile::Origin::of (job.origin.source) == job.origin)
-        PeakFile::store (job.origin, view, job.sampleRate);
+    store (job);
 }
 
-bool AudioDataOverviewImage::compute (Peaks& job)
+void AudioDataOverviewImage::store (Peaks& job)
+{
+    // Peaks of a file that changed while it was read describe neither version: not kept.
+    if (PeakFile::Origin::of (job.origin.source) == job.origin)
+        PeakFile::store (job.origin, job.view(), job.sampleRate);
+}
+
+bool AudioDataOverviewImage::compute (Peaks& job, juce::AudioBuffer<float>& chunk)
 {
     // Every channel of the source is read (a reader writes to as many channels as it is given),
     // but only the drawn ones are kept. Reads take several blocks at once; an exit is seen
     // between reads, which are short.
     constexpr int blocksPerRead = 32;
     const int fileChannels = (int) job.reader->numChannels;
-    auto& chunk = readBuffer;
     chunk.setSize (fileChannels, samplesPerBlock * blocksPerRead, false, false, true);
     const int total = job.numValues;
     int count = 0;

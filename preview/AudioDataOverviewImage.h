@@ -12,7 +12,8 @@
 #include <memory>
 
 // The peaks of an audio file (minimum and maximum of every block of 256 samples), computed on
-// the "overviewimage" thread or read from the file's peak file, and drawn as an envelope.
+// the "overviewimage" thread or read from the file's peak file, and drawn as an envelope. A
+// short sound's peaks are complete when setSource returns; the thread then only stores them.
 //
 // Each source gets peak data of its own, shared between the message thread and the thread:
 // the thread fills values and then publishes how many are filled, and the message thread
@@ -74,15 +75,31 @@ private:
 
     // The thread's news reach listeners from the message thread.
     void handleAsyncUpdate() override;
+    void wakeThread();
     void process (Peaks& job);
-    bool compute (Peaks& job);
+    static void store (Peaks& job);
+    // Fills the peaks from a valid peak file; false without one.
+    static bool load (Peaks& job, juce::AudioBuffer<float>& view);
+    // Reads the source into the peaks through the buffer; false when abandoned.
+    bool compute (Peaks& job, juce::AudioBuffer<float>& chunk);
+    static bool isShortSound (const Peaks& job);
+
+    // Sounds whose peaks are computed in setSource: within what the system reads ahead of the
+    // header anyway (128 KB), and at most 65,536 samples to decode, a millisecond or two for
+    // the slowest formats.
+    static constexpr juce::int64 maxImmediateBytes = 128 * 1024;
+    static constexpr juce::int64 maxImmediateSamples = 1 << 16;
 
     ReaderFactory readerFactory;
     PeakFile::Origin source;
     PeaksPtr current; // the message thread's
+    // The message thread's: peaks computed here wait in pending for the thread to be woken.
+    bool storeWaiting = false;
 
     // The thread's own, kept from one source to the next.
     juce::AudioBuffer<float> readBuffer;
+    // The message thread's, for short sounds.
+    juce::AudioBuffer<float> immediateBuffer;
 
     // From the message thread to the thread.
     juce::CriticalSection pendingLock;

@@ -94,6 +94,17 @@ TEST_F (OverviewImageTest, ComputesBlockPeaksStoresThemAndReadsThemBackAfterARes
     EXPECT_EQ (pixelsLike (*overview, 1, percentBlue), 0);
 }
 
+// A short sound's peaks are complete when setSource returns, without a trip through the thread,
+// and its peak file is still written.
+TEST_F (OverviewImageTest, AShortSoundIsCompleteAtOnceAndItsPeakFileFollows)
+{
+    const auto shot = writeWav (temp / "shot.wav", 2, 22050, constantPerChannel());
+    overview->setSource (shot);
+    EXPECT_TRUE (overview->isComplete());
+    EXPECT_NEAR (overview->getPeak (1, 1), 0.2f, quantum);
+    EXPECT_TRUE (pumpUntil ([&] { return (temp / "shot.wpk").existsAsFile(); }, 5000));
+}
+
 // Files are read through a buffer that readers seek in and refill. Every lossless format and
 // sample type gives the peaks of the same audio written as 16-bit WAV.
 TEST_F (OverviewImageTest, EveryLosslessFormatGivesThePeaksOfItsAudio)
