@@ -53,6 +53,17 @@ protected:
         return dialog.getMatches() != nullptr ? *dialog.getMatches() : none;
     }
 
+    // Clicks "ok" and waits until the dialog closes, which it does once the library's writer
+    // has stored the new places.
+    void clickOkAndWaitUntilClosed()
+    {
+        bool closed = false;
+        dialog.onClose = [&closed] { closed = true; };
+        click ("ok");
+        EXPECT_TRUE (pumpUntil ([&closed] { return closed; }, 10000));
+        dialog.onClose = nullptr;
+    }
+
     juce::String pathOf (int id)
     {
         return RawDatabase (dbFile).value ("SELECT path FROM data WHERE id=" + juce::String (id));
@@ -94,7 +105,7 @@ TEST_F (WisedFileDialogTest, MovedFolderIsRelinkedWithItsTagsAndRatingInOneUndoS
     EXPECT_EQ (found.newFiles, juce::StringArray { (temp / "moved/extra.wav").getFullPathName() });
     EXPECT_TRUE (dialog.getSummary().contains ("3 files of the library are missing")) << dialog.getSummary();
 
-    click ("ok");
+    clickOkAndWaitUntilClosed();
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ (pathOf (ids[i]), (temp / ("moved/samples/" + names[i])).getFullPathName());
 
@@ -179,7 +190,7 @@ TEST_F (WisedFileDialogTest, AmbiguousMatchesAreLeftAsTheyAre)
     for (auto* name : { "kick.wav", "clap.wav", "tom.wav" })
         EXPECT_TRUE (dialog.getSummary().contains (name)) << dialog.getSummary();
 
-    click ("ok");
+    clickOkAndWaitUntilClosed();
     for (auto& row : rows)
         EXPECT_EQ (RawDatabase (dbFile).count ("SELECT count(*) FROM data WHERE path='" + (temp / row.expected).getFullPathName() + "'"), 1)
             << row.stored;
