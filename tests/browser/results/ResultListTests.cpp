@@ -99,25 +99,25 @@ protected:
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
         // Tests run side by side on one display, and another test's window can take the
-        // keyboard: it goes back to our component that had it, or to the current row.
+        // keyboard: it comes back as it does to a window the user returns to, to the
+        // component that had it when it left, or else to the current row.
         if (focused == nullptr || ! editor->isParentOf (focused))
         {
-            juce::Component* owner = lastFocused.getComponent();
-            if (owner == nullptr)
-                owner = row (results().getCurrentRow());
-            if (owner != nullptr)
-                owner->grabKeyboardFocus();
+            editor->getPeer()->handleFocusGain();
+            focused = juce::Component::getCurrentlyFocusedComponent();
+        }
+        if (focused == nullptr || ! editor->isParentOf (focused))
+        {
+            if (auto* current = row (results().getCurrentRow()))
+                current->grabKeyboardFocus();
             focused = juce::Component::getCurrentlyFocusedComponent();
         }
 
         ASSERT_NE (focused, nullptr) << "a row takes the focus with its click";
         ASSERT_TRUE (editor->isParentOf (focused));
-        lastFocused = focused;
         editor->getPeer()->handleKeyPress (key);
         ASSERT_TRUE (drainMessages());
     }
-
-    juce::Component::SafePointer<juce::Component> lastFocused;
 
     int deletedCount() { return RawDatabase (dbFile).count ("SELECT count(*) FROM data WHERE deleted = 1"); }
 
