@@ -20,7 +20,16 @@ constexpr int listWidth = 300;
 struct Editor : public juce::Component, public AudioDragAndDropContainer, public HistorySource
 {
     QwelHistory* getHistory() override { return &history; }
+
+    // Counts the times the keyboard left the window: tests run side by side on one display.
+    void focusOfChildComponentChanged (FocusChangeType) override
+    {
+        if (! hasKeyboardFocus (true))
+            ++keyboardLosses;
+    }
+
     QwelHistory history;
+    int keyboardLosses = 0;
 };
 
 class ResultListTest : public LibraryTest
@@ -213,32 +222,56 @@ TEST_F (ResultListTest, ArrowKeysMoveTheSelectionAndPreviewOnlyWithListenOn)
 {
     auto& player = library->getPlayer();
     PlayerRig rig (player);
+    const auto playing = [&] (const juce::File& file)
+    { return pumpUntil ([&] { return player.isPlaying() && player.getFile() == file; }, 10000); };
+
+    // Clicks the first row and steps down from it; answers what went wrong, or nothing.
+    const auto round = [&] (bool listen) -> std::string
+    {
+        library->getListen().setValue (nullptr, {}, true, listen ? 1.0 : 0.0);
+        player.stop();
+        if (! rig.renderUntil ([&] { return ! player.isPlaying(); }))
+            return "a stopped preview went on playing";
+
+        WindowMouse (*editor).click (labelOf (0));
+        press (juce::KeyPress (juce::KeyPress::downKey));
+        if (selectedRows() != juce::Array<int> ({ 1 }))
+            return "down did not select the next row";
+        if (! row (1)->hasKeyboardFocus (false))
+            return "the keys did not follow the selected row";
+
+        if (listen)
+        {
+            if (! playing (files[1]))
+                return "down did not play the row it selected";
+            press (juce::KeyPress (juce::KeyPress::upKey));
+            return playing (files[2]) ? "" : "up did not play the row it selected";
+        }
+
+        pumpUntil ([] { return false; }, 50);
+        if (player.isPlaying())
+            return "with listen off the arrow key played, or a stopped preview started again";
+        press (juce::KeyPress (juce::KeyPress::rightKey));
+        if (! playing (files[1]))
+            return "the right arrow did not play the selected row";
+        return selectedRows() == juce::Array<int> ({ 1 }) ? "" : "the right arrow changed the selection";
+    };
 
     for (const bool listen : { true, false })
     {
         SCOPED_TRACE (listen ? "listen on" : "listen off");
-        library->getListen().setValue (nullptr, {}, true, listen ? 1.0 : 0.0);
-        player.stop();
-        ASSERT_TRUE (rig.renderUntil ([&] { return ! player.isPlaying(); }));
 
-        WindowMouse (*editor).click (labelOf (0));
-        press (juce::KeyPress (juce::KeyPress::downKey));
-        EXPECT_EQ (selectedRows(), juce::Array<int> ({ 1 }));
-        EXPECT_TRUE (row (1)->hasKeyboardFocus (false)) << "the keys follow the selected row";
-
-        if (listen)
+        // Another test's window can take the keyboard between a key and the row's taking it;
+        // only a round during which the window kept the keyboard tells.
+        std::string fault;
+        for (int attempt = 0; attempt < 5; ++attempt)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[1]; }, 10000));
-            press (juce::KeyPress (juce::KeyPress::upKey));
-            ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[2]; }, 10000));
-            continue;
+            const auto losses = editor->keyboardLosses;
+            fault = round (listen);
+            if (editor->keyboardLosses == losses)
+                break;
         }
-
-        pumpUntil ([] { return false; }, 50);
-        EXPECT_FALSE (player.isPlaying()) << "the arrow key only selects, and the stopped previews stay stopped";
-        press (juce::KeyPress (juce::KeyPress::rightKey));
-        ASSERT_TRUE (pumpUntil ([&] { return player.isPlaying() && player.getFile() == files[1]; }, 10000));
-        EXPECT_EQ (selectedRows(), juce::Array<int> ({ 1 }));
+        EXPECT_EQ (fault, "");
     }
 }
 
@@ -311,8 +344,12 @@ TEST_F (ResultListTest, DoubleClickRenameIsStoredAndRenamesElsewhereShow)
     ASSERT_NE (row (0)->getNameLabel().getCurrentTextEditor(), nullptr);
     list->getViewport()->setViewPosition (0, 5 * rowHeight);
     for (int i = 0; i < results().getNumRows(); ++i)
+    {
         if (auto* shown = row (i))
+        {
             EXPECT_EQ (shown->getNameLabel().getCurrentTextEditor(), nullptr) << i;
+        }
+    }
 }
 
 // The selected row takes the keys only from inside the list: a field being typed in keeps
